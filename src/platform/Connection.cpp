@@ -1,0 +1,297 @@
+#include "Connection.h"
+#include "Error.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform {
+
+namespace {
+QAtomicInt connectionSerial;
+
+// The driver's number (when it is a number) and its text, first line, without the severity.
+Error sqlError(const QSqlError &e, const QString &context)
+{
+    bool numeric = false;
+    const long native = e.nativeErrorCode().trimmed().toLong(&numeric);
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+    if (nl > 0)
+        text = text.left(nl).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Database error in %1").arg(context);
+    return Error(numeric && native != 0 ? native : err::DatabaseError, text, context);
+}
+
+// ODBC connection-string value: braced, a closing brace doubled.
+QString odbcValue(const QString &v)
+{
+    QString s = v;
+    s.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + s + QLatin1Char('}');
+}
+} // namespace
+
+QVariant bindValue(const QVariant &arg)
+{
+    if (!arg.isValid())
+        return QVariant(QMetaType::fromType<QString>());  // NULL
+    QString s = arg.toString();
+    if (arg.metaType().id() == QMetaType::Bool)
+        s = arg.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (s.isNull())
+        s = QString::fromLatin1("", 0);
+    return s;
+}
+
+Connection::Connection(QObject *parent)
+    : QObject(parent), m_name(QStringLiteral("quorvel-%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection() { Close(); }
+
+int Connection::State() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen() ? 1 : 0;
+}
+
+void Connection::requireOpen() const
+{
+    if (!IsOpen())
+        throw Error(err::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void Connection::Open(const ServerSettings &settings)
+{
+    Close();
+    m_settings = settings;
+    m_provider = providerFromName(settings.provider);
+    {
+        QSqlDatabase db;
+        if (m_provider == Provider::PostgreSQL) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            db.setHostName(settings.server);
+            bool ok = false;
+            const int port = settings.port.trimmed().toInt(&ok);
+            if (ok)
+                db.setPort(port);
+            db.setDatabaseName(settings.catalog.isEmpty() ? QStringLiteral("quorvel") : settings.catalog);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeout)));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+            const QString driver = settings.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : settings.odbcDriver;
+            QString text = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(odbcValue(driver), odbcValue(settings.server));
+            if (!settings.port.trimmed().isEmpty())
+                text += QStringLiteral("PORT=%1;").arg(odbcValue(settings.port.trimmed()));
+            text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
+                        .arg(odbcValue(settings.database), odbcValue(settings.user), odbcValue(settings.password));
+            db.setDatabaseName(text);
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, settings.connectTimeout)));
+        }
+        if (!db.open()) {
+            const Error e = sqlError(db.lastError(), QStringLiteral("Open"));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw e;
+        }
+    }
+    try {
+        applySessionSettings();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Connection::applySessionSettings()
+{
+    if (m_provider != Provider::PostgreSQL)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    const QString schema = m_settings.database.trimmed().toLower();
+    q.prepare(QStringLiteral("SELECT set_config('search_path', CASE WHEN ? = '' THEN 'public' "
+                             "ELSE quote_ident(?) || ', public' END, false)"));
+    q.addBindValue(bindValue(schema));
+    q.addBindValue(bindValue(schema));
+    if (!q.exec())
+        throw sqlError(q.lastError(), QStringLiteral("Open"));
+    q.prepare(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"));
+    q.addBindValue(QString::number(qMax(0, m_commandTimeout) * 1000));
+    if (!q.exec())
+        throw sqlError(q.lastError(), QStringLiteral("CommandTimeout"));
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    m_commandTimeout = seconds;
+    if (IsOpen())
+        applySessionSettings();
+}
+
+void Connection::Close()
+{
+    m_statements.clear();
+    m_inTransaction = false;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+void Connection::BeginTrans()
+{
+    requireOpen();
+    Q_EMIT executing(QStringLiteral("BeginTrans"), {});
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.transaction())
+        throw sqlError(db.lastError(), QStringLiteral("BeginTrans"));
+    m_inTransaction = true;
+}
+
+void Connection::CommitTrans()
+{
+    requireOpen();
+    Q_EMIT executing(QStringLiteral("CommitTrans"), {});
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    m_inTransaction = false;
+    if (!db.commit())
+        throw sqlError(db.lastError(), QStringLiteral("CommitTrans"));
+}
+
+void Connection::RollbackTrans()
+{
+    requireOpen();
+    Q_EMIT executing(QStringLiteral("RollbackTrans"), {});
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    m_inTransaction = false;
+    if (!db.rollback())
+        throw sqlError(db.lastError(), QStringLiteral("RollbackTrans"));
+}
+
+// Statements are prepared once per text and kept for the life of the open connection.
+QSqlQuery &Connection::prepared(const QString &text)
+{
+    auto it = m_statements.find(text);
+    if (it != m_statements.end())
+        return **it;
+    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_name, false));
+    q->setForwardOnly(true);
+    if (!q->prepare(text))
+        throw sqlError(q->lastError(), text);
+    return *m_statements.insert(text, q).value();
+}
+
+void Connection::run(QSqlQuery &query, const QString &text, const QVariantList &args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        query.bindValue(i, bindValue(args[i]));
+    if (!query.exec()) {
+        const Error e = sqlError(query.lastError(), text);
+        m_statements.remove(text);
+        throw e;
+    }
+}
+
+Recordset Connection::OpenRecordset(const QString &source, const QVariantList &args)
+{
+    requireOpen();
+    Q_EMIT executing(source, args);
+    const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
+    QSqlQuery &q = prepared(text);
+    run(q, text, args);
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            columns << rec.fieldName(c);
+        while (q.next()) {
+            QVector<QVariant> row;
+            row.reserve(rec.count());
+            for (int c = 0; c < rec.count(); ++c)
+                row << q.value(c);
+            rows << row;
+        }
+    }
+    q.finish();
+    return Recordset(columns, rows);
+}
+
+void Connection::Execute(const QString &source, const QVariantList &args)
+{
+    requireOpen();
+    Q_EMIT executing(source, args);
+    const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
+    QSqlQuery &q = prepared(text);
+    run(q, text, args);
+    q.finish();
+}
+
+void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &params)
+{
+    requireOpen();
+    QVariantList inputs;
+    for (const Parameter &p : params) {
+        if (p.output)
+            continue;
+        if (p.size > 0 && p.value.toString().size() > p.size)
+            throw Error(err::DataOverflow, QStringLiteral("String or binary data would be truncated: %1").arg(p.name),
+                        procedure);
+        inputs << p.value;
+    }
+    Q_EMIT executing(procedure, inputs);
+
+    if (m_provider == Provider::PostgreSQL) {
+        // The reference database returns output parameters as the columns of one row.
+        const QString text = SqlDialect::CallText(m_provider, procedure, static_cast<int>(inputs.size()));
+        QSqlQuery &q = prepared(text);
+        run(q, text, inputs);
+        const bool hasRow = q.isSelect() && q.next();
+        const QSqlRecord rec = q.record();
+        for (Parameter &p : params) {
+            if (!p.output)
+                continue;
+            QString column = p.name;
+            if (column.startsWith(QLatin1Char('@')))
+                column.remove(0, 1);
+            const int c = rec.indexOf(column);
+            p.value = hasRow && c >= 0 ? q.value(c) : QVariant();
+        }
+        q.finish();
+        return;
+    }
+
+    const QString text = SqlDialect::CallText(m_provider, procedure, static_cast<int>(params.size()));
+    QSqlQuery &q = prepared(text);
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].output)
+            q.bindValue(i, params[i].value.isValid() ? params[i].value : QVariant(QMetaType::fromType<int>()), QSql::Out);
+        else
+            q.bindValue(i, bindValue(params[i].value), QSql::In);
+    }
+    if (!q.exec()) {
+        const Error e = sqlError(q.lastError(), procedure);
+        m_statements.remove(text);
+        throw e;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i].output)
+            params[i].value = q.boundValue(i);
+    q.finish();
+}
+
+} // namespace platform
