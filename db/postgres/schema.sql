@@ -8,3 +8,6 @@ CREATE SCHEMA IF NOT EXISTS password;
 CREATE SCHEMA IF NOT EXISTS station;
 
 \ir public.sql
+\ir password.sql
+\ir laboratory.sql
+\ir station.sql

@@ -1,0 +1,1 @@
+-- Demo operator of the password schema.

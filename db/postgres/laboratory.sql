@@ -1,0 +1,1 @@
+-- The laboratory schema: tables and one function per procedure.

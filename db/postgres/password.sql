@@ -1,0 +1,1 @@
+-- The password schema: tables and one function per procedure.

@@ -1,0 +1,1 @@
+-- The station schema: tables and one function per procedure.

@@ -1,0 +1,9 @@
+#include "MessageDef.h"
+
+MessageDef::MessageDef() = default;
+
+MessageDef &objMessageDef()
+{
+    static MessageDef instance;
+    return instance;
+}
