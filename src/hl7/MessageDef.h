@@ -7,6 +7,18 @@
 class MessageDef {
 public:
     MessageDef();
+
+    // ---- Outbound: segment joiners ----
+
+
+
+    // ---- Inbound: segment records, recognition, parsing ----
+
+
+
+    // ---- Inbound: result storage ----
+
+
 };
 
 MessageDef &objMessageDef();

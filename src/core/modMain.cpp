@@ -1,0 +1,7 @@
+#include "modMain.h"
+
+// ---- Start-up procedure and its globals ----
+
+
+// ---- Formula hook ----
+

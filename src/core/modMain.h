@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+class Recordset;
+}
+
+// The program's main module: the start-up procedure and its globals, and the formula hook.
+
+// ---- Start-up procedure and its globals ----
+
+
+// ---- Formula hook ----
+
