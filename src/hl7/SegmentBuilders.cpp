@@ -60,7 +60,6 @@ QString hl7Date(const QVariant &value, const QString &form, const QString &colum
     switch (value.metaType().id()) {
     case QMetaType::QDateTime: at = value.toDateTime(); break;
     case QMetaType::QDate: at = QDateTime(value.toDate(), QTime(0, 0)); break;
-    case QMetaType::QTime: at = QDateTime(QDate(1899, 12, 30), value.toTime()); break;  // the zero date
     default: {
         const QString text = vb::Trim(value.toString());
         if (text.isEmpty())
