@@ -36,6 +36,13 @@ QHash<qint64, Request> &requests()
     return waiting;
 }
 
+// Not the descriptor: a request whose peer left while it waited frees its descriptor for the next.
+qint64 nextRequestID()
+{
+    static qint64 last = 0;
+    return ++last;
+}
+
 void dropSocket(QTcpSocket *socket)
 {
     socket->abort();
@@ -215,7 +222,7 @@ void Winsock::onNewConnection()
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket *socket = m_server->nextPendingConnection();
         socket->setParent(nullptr);
-        const qint64 id = socket->socketDescriptor();
+        const qint64 id = nextRequestID();
         requests().insert(id, Request{socket, addressText(socket->peerAddress()), addressText(socket->localAddress()),
                                       socket->peerPort(), socket->localPort()});
         // Posted on the request itself, so that a request whose listener closes or goes before the
