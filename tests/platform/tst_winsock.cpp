@@ -114,6 +114,21 @@ private Q_SLOTS:
         QCOMPARE(ws->GetText(), QString());
     }
 
+    void connectsByHostName()
+    {
+        Events events(*ws);
+        QVERIFY(fake->listen());
+        ws->setRemoteHost(QStringLiteral("localhost"));
+        ws->setRemotePort(fake->port());
+        ws->Connect();
+        QCOMPARE(ws->State(), int(Winsock::sckResolvingHost));
+        // An address of the name that refuses (::1, where it resolves to it) is no error while another answers.
+        QTRY_COMPARE(ws->State(), int(Winsock::sckConnected));
+        QCOMPARE(events.list, QStringList{QStringLiteral("connect")});
+        QCOMPARE(ws->RemoteHost(), QStringLiteral("localhost"));
+        QCOMPARE(ws->RemoteHostIP(), QStringLiteral("127.0.0.1"));
+    }
+
     void refusedConnectionRaisesErrorFromTheEventLoop()
     {
         QSignalSpy errors(ws, &Winsock::error);
