@@ -12,6 +12,7 @@
 #include "platform/VbText.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -73,8 +74,15 @@ bool MessageDef::HandleInputPOCT(const QString &LISData) { return ApplyMessage(L
 bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
 {
     const QStringList lines = LISData.split(QLatin1Char('\r'));
-    platform::Connection *connection = nullptr;
+    QPointer<platform::Connection> connection;
     bool began = false;
+    // A reconnection that runs in a yield reopens the connection, and the transaction with the
+    // lines stored so far is gone: going on would commit the rest alone and report it all applied.
+    const auto requireTransaction = [&] {
+        if (!connection || !connection->InTransaction())
+            throw platform::Error(platform::err::ConnectionClosed,
+                                  QStringLiteral("The connection was reset while the result was being stored."));
+    };
     QString failure;
     try {
         connection = &SQLConnection();
@@ -87,6 +95,7 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
             QString orcNotes, obrNotes;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 QCoreApplication::processEvents();
+                requireTransaction();
                 if (!Is_Valid_Line(lines[i]))
                     continue;
                 getSegment(Remove_VT(lines[i]));
@@ -119,6 +128,7 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
                 }
             }
         }
+        requireTransaction();
         connection->CommitTrans();
         return true;
     } catch (const platform::Error &e) {
@@ -126,7 +136,7 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    if (began && connection->InTransaction()) {
+    if (began && connection && connection->InTransaction()) {
         try {
             connection->RollbackTrans();
         } catch (const platform::Error &) {
