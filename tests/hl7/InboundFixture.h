@@ -82,6 +82,27 @@ public:
                 found << c;
         return found;
     }
+    // An examination of the laboratory, mapped to a code of a LIS id.
+    void mapExam(const QString &itemId, const QString &examName, const QString &lisId, const QString &code)
+    {
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabexam(LabExamID, LabExam) VALUES (?, ?)"), {itemId, examName});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tbLabInstrumentExams(ItemID, InstrumentID, InstrumentExamName) "
+                               "VALUES (?, ?, ?)"),
+                {itemId, lisId, code});
+    }
+    // A sample of a patient with one request for an examination, under a charge slip.
+    void addChargeSlip(const QString &sampleId, const QString &refNum, const QString &itemId)
+    {
+        db.exec(QStringLiteral("INSERT INTO laboratory.tbpatient(HospNum, LastName) VALUES ('H-' || ?, 'Reyes')"),
+                {sampleId});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabbarcodingMaster(Barcode, SampleId, HospNum) "
+                               "VALUES ('B-' || ?, ?, 'H-' || ?)"),
+                {sampleId, sampleId, sampleId});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabmaster(RequestNum, Barcode, RefNum, HospNum, ItemID) "
+                               "VALUES ('R-' || ?, 'B-' || ?, ?, 'H-' || ?, ?)"),
+                {sampleId, sampleId, refNum, sampleId, itemId});
+    }
+
     QStringList sources() const
     {
         QStringList s;

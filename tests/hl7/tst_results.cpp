@@ -57,15 +57,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<InboundFixture>();
+        fx->mapExam(QStringLiteral("E-WBC"), QStringLiteral("WHITE BLOOD CELL COUNT"), QStringLiteral("ZEV_LAB"),
+                    QStringLiteral("WBC"));
+        fx->mapExam(QStringLiteral("E-CBC"), QStringLiteral("COMPLETE BLOOD COUNT"), QStringLiteral("ZEV_LAB"),
+                    QStringLiteral("CBC"));
+        fx->mapExam(QStringLiteral("E-K"), QStringLiteral("POTASSIUM"), QStringLiteral("OTHER_LIS"), QStringLiteral("XYZ"));
+        fx->addChargeSlip(QStringLiteral("12345"), QStringLiteral("CS001"), QStringLiteral("E-CBC"));
         fx->db.exec(QStringLiteral(
-            "INSERT INTO laboratory.tblabexam(LabExamID, LabExam) VALUES "
-            "  ('E-WBC', 'WHITE BLOOD CELL COUNT'), ('E-CBC', 'COMPLETE BLOOD COUNT'), ('E-K', 'POTASSIUM');"
-            "INSERT INTO laboratory.tbLabInstrumentExams(ItemID, InstrumentID, InstrumentExamName) VALUES "
-            "  ('E-WBC', 'ZEV_LAB', 'WBC'), ('E-CBC', 'ZEV_LAB', 'CBC'), ('E-K', 'OTHER_LIS', 'K');"
-            "INSERT INTO laboratory.tbpatient(HospNum, LastName) VALUES ('H0001', 'Reyes');"
-            "INSERT INTO laboratory.tblabbarcodingMaster(Barcode, SampleId, HospNum) VALUES ('B12345', '12345', 'H0001');"
-            "INSERT INTO laboratory.tblabmaster(RequestNum, Barcode, RefNum, HospNum, ItemID) "
-            "  VALUES ('R1', 'B12345', 'CS001', 'H0001', 'E-CBC');"
             // A result the laboratory refuses, to make a message fail in its middle.
             "CREATE FUNCTION laboratory.t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
             "  IF NEW.TestCode = 'REFUSED' THEN RAISE EXCEPTION 'Result % refused', NEW.TestCode; END IF; "
