@@ -50,7 +50,8 @@ public:
     QString Remove_VT(const QString &msg) const;
     void InitSegDetectors();
     bool ValidData(const QString &msg);
-    // Valid_Segment of the first three characters after Remove_VT.
+    // Valid_Segment of the first three characters after Remove_VT (public so that the parse can be
+    // driven and measured line by line).
     bool Is_Valid_Line(const QString &msg);
     // An HL7 time stamp as display text by style (3: "January 05, 2026 7:04:09 AM"). An empty
     // stamp is first set to the server time, in the caller's variable.
@@ -77,7 +78,6 @@ private:
 
     // ---- Inbound: result storage ----
 public:
-
     // Applies one inbound message in one transaction: results, notes and acknowledgements.
     // False after an error, which has been rolled back, shown and logged.
     bool HandleInput(const QString &LISData);
