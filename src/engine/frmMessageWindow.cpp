@@ -8,6 +8,7 @@
 #include "platform/Intervals.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/Winsock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,6 +150,9 @@ frmMessageWindow::frmMessageWindow()
     picture->hide();
     pctReconnect = picture;
 
+    wsSocket = {new platform::Winsock(this)};
+    wsResultPort = {new platform::Winsock(this)};
+
     tmrGetRequests = NewTimer("tmrGetRequests", 4000);
     connect(tmrGetRequests, &QTimer::timeout, this, &frmMessageWindow::tmrGetRequests_Timer);
     tmrGetResult = NewTimer("tmrGetResult", 5000);
@@ -244,6 +248,8 @@ void frmMessageWindow::Form_Unload()
         DisconnectToWorkStation();
     for (QTimer *timer : findChildren<QTimer *>())
         timer->stop();
+    for (platform::Winsock *socket : findChildren<platform::Winsock *>())
+        socket->Close();
     if (m_alarmSound)
         m_alarmSound->stop();
     if (mdiMain *main = mdiMain::loaded())

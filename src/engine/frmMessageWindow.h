@@ -8,6 +8,10 @@
 #include <QVector>
 #include <QWidget>
 
+namespace platform {
+class Winsock;
+}
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -51,6 +55,8 @@ public:
     QFrame *pctReconnect = nullptr;     // the warning picture
     FileListBox flRequests{QStringLiteral("*.hl7")};
     FileListBox flResults{QStringLiteral("*.hl7")};
+    QVector<platform::Winsock *> wsSocket;      // per workstation: the client order socket
+    QVector<platform::Winsock *> wsResultPort;  // per workstation: the result listener
 
     QTimer *tmrGetRequests = nullptr;   // the order poll
     QTimer *tmrGetResult = nullptr;     // the result-file poll
