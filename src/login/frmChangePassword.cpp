@@ -2,6 +2,7 @@
 
 #include "Encryption.h"
 #include "LogInSettings.h"
+#include "MaskedBox.h"
 #include "modLogIn.h"
 
 #include "platform/Error.h"
@@ -24,7 +25,7 @@ QLineEdit *maskedBox(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
+    maskBox(edit);
     return edit;
 }
 

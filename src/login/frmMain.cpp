@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "LogInSettings.h"
+#include "MaskedBox.h"
 #include "frmChangePassword.h"
 #include "modCurrentUser.h"
 #include "modLogIn.h"
@@ -66,7 +67,7 @@ QLineEdit *box(QWidget *parent, const char *name, bool masked)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (masked)
-        edit->setEchoMode(QLineEdit::Password);
+        maskBox(edit);
     return edit;
 }
 
