@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 
@@ -43,6 +44,8 @@ bool AnotherInstanceRuns()
     const QString path = folder + QStringLiteral("/quorvel.lock");
     if (held && held->fileName() == path)
         return false;  // a re-run of this process
+    if (held && !QFileInfo::exists(held->fileName()))
+        (void)held.release();  // its folder is gone (a redirected store): nothing left to unlock
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);  // never stale by age: a long-running copy keeps its lock
     if (!lock->tryLock(0))
