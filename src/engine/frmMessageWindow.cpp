@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
+#include "hl7/MessageDef.h"
 
 #include "platform/Error.h"
 #include "platform/Intervals.h"
@@ -350,10 +351,11 @@ void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &M
         QCoreApplication::processEvents();
         if (!self)
             return;
+        const MessageDef &codec = objMessageDef();
         QString piece = pieces[i];
-        if (piece.contains(QChar(0x0B)))
-            piece = QStringLiteral("<VT>") + piece.mid(1) + QStringLiteral("<CR>");
-        else if (piece.contains(QChar(0x1C)))
+        if (codec.Has_VT(piece))
+            piece = QStringLiteral("<VT>") + codec.Remove_VT(piece) + QStringLiteral("<CR>");
+        else if (codec.Has_FS(piece))
             piece = QStringLiteral("<FS><CR>");
         else
             piece += QStringLiteral("<CR>");
