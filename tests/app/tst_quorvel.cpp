@@ -1,4 +1,5 @@
 #include "ActivityRecorder.h"
+#include "LogText.h"
 #include "LogInFixture.h"
 
 #include "core/CurrentUser.h"
@@ -17,12 +18,6 @@
 #include <QTest>
 
 namespace {
-QString errorLog()
-{
-    QFile f(LogFilePath(LogError));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
-
 const QString kReady = QStringLiteral("\r\n\r\nQUORVEL is now ready for communication...\r\n");
 } // namespace
 
@@ -61,14 +56,14 @@ private Q_SLOTS:
         quorvel.start(qEnvironmentVariable("QUORVEL_BIN_DIR") + QStringLiteral("/quorvel"), {});
         QVERIFY(quorvel.waitForStarted(10000));
 
-        QTRY_VERIFY_WITH_TIMEOUT(errorLog().contains(kReady), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(kReady), 20000);
         QCOMPARE(login::logInRecords(db, QStringLiteral("1001")), 1);
         // It lives on once the splash has handed over to the main window.
         QTest::qWait(500);
         QCOMPARE(quorvel.state(), QProcess::Running);
 
         // A second start while it runs: the message, and the running copy left as it was.
-        const QString logBefore = errorLog();
+        const QString logBefore = logText();
         {
             ActivityRecorder window;
             QCOMPARE(Main(), StartupResult::AlreadyRunning);
@@ -79,7 +74,7 @@ private Q_SLOTS:
             QVERIFY(window.lines.isEmpty());
             QVERIFY(!mdiMain::loaded());
         }
-        QCOMPARE(errorLog(), logBefore);
+        QCOMPARE(logText(), logBefore);
         QCOMPARE(login::logInRecords(db, QStringLiteral("1001")), 1);
         QCOMPARE(quorvel.state(), QProcess::Running);
 
@@ -92,7 +87,7 @@ private Q_SLOTS:
             QCOMPARE(Main(), StartupResult::Completed);
             QCOMPARE(env.prompts.size(), 1);
         }
-        QCOMPARE(errorLog().count(kReady), 2);
+        QCOMPARE(logText().count(kReady), 2);
 
         delete mdiMain::loaded();
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,4 +1,5 @@
 #include "ActivityRecorder.h"
+#include "LogText.h"
 #include "TestEnvironment.h"
 
 #include "core/ProgramSettings.h"
@@ -15,11 +16,6 @@ QByteArray read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString errorLog()
-{
-    return QString::fromLatin1(read(LogFilePath(LogError)));
 }
 
 // Everything in a folder, hidden files included: no temporary file may be left behind.
@@ -83,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(!WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("B8")));
         QVERIFY(f.window.warning);
         QCOMPARE(f.window.lines, QStringList{QStringLiteral("QUORVEL: Error Generating HL7 File: Path not found")});
-        QVERIFY(errorLog().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
         QVERIFY(everything(f.env.programFolder()).filter(QStringLiteral(".hl7")).isEmpty());
 
         // The written file is the delivery: removing it is not this program's business.
@@ -103,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(f.window.warning);
         QVERIFY(f.window.reconnectTimer);
         QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: File not found"));
-        QVERIFY(errorLog().contains(QStringLiteral("\r\n\r\nFile not found\r\n")));
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nFile not found\r\n")));
     }
 
     void resultFileNames_data()

@@ -1,4 +1,5 @@
 #include "ActivityRecorder.h"
+#include "LogText.h"
 #include "LogInFixture.h"
 
 #include "core/CurrentUser.h"
@@ -18,12 +19,6 @@
 #include <QTest>
 
 namespace {
-QString errorLog()
-{
-    QFile f(LogFilePath(LogError));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
-
 QString panel(const char *key) { return mdiMain::instance().Panel(QString::fromLatin1(key))->text(); }
 
 QList<frmSplash *> splashes()
@@ -98,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!w.window.alarm);
         QVERIFY(!w.window.warning);
         QCOMPARE(w.window.lines, QStringList{kReady});
-        QCOMPARE(errorLog().count(QStringLiteral("\r\n\r\nQUORVEL is now ready for communication...\r\n")), 1);
+        QCOMPARE(logText().count(QStringLiteral("\r\n\r\nQUORVEL is now ready for communication...\r\n")), 1);
         QVERIFY(w.env.endCalls.isEmpty());
 
         // The splash gave the main window its caption and shows it a moment later.
@@ -130,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(!w.window.alarm);
         QVERIFY(!w.window.warning);
         QCOMPARE(w.window.lines, (QStringList{kReady, kReady}));
-        QCOMPARE(errorLog().count(QStringLiteral("QUORVEL is now ready for communication...")), 2);
+        QCOMPARE(logText().count(QStringLiteral("QUORVEL is now ready for communication...")), 2);
         QCOMPARE(login::logInRecords(w.db, QStringLiteral("1001")), 2);
     }
 
@@ -166,7 +161,7 @@ private Q_SLOTS:
             QStringLiteral("ActiveX component can't create object Quorvel_User.clsCurrentUser: the class is not registered");
         QCOMPARE(window.lines, QStringList{QStringLiteral("QUORVEL: ") + description});
         QVERIFY(window.warning);
-        QVERIFY(errorLog().contains(QStringLiteral("\r\n\r\n") + description + QStringLiteral("\r\n")));
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\n") + description + QStringLiteral("\r\n")));
     }
 
     void aSettingThatDoesNotConvertEndsTheProgram()
@@ -179,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(w.env.endCalls, QList<int>{1});
         // Logged first, then the hook (automatic reconnection was read before the bad setting),
         // then the description shown.
-        const QString log = errorLog();
+        const QString log = logText();
         const qsizetype logged = log.indexOf(QStringLiteral("\r\n\r\nType mismatch"));
         const qsizetype hooked = log.indexOf(QStringLiteral("Cannot Access server date, kaya naman 1."));
         QVERIFY(logged >= 0 && hooked > logged);

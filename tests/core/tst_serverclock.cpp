@@ -1,4 +1,5 @@
 #include "ActivityRecorder.h"
+#include "LogText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"
@@ -18,12 +19,6 @@
 #include <QTest>
 
 namespace {
-QString errorLog()
-{
-    QFile f(LogFilePath(LogError));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
-
 void storeServerSettings(const TestDatabase &db, const QString &port)
 {
     const platform::ServerSettings s = db.settings();
@@ -125,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(window.alarm);
         QVERIFY(window.warning);
         QCOMPARE(window.lines, QStringList{QStringLiteral("QUORVEL: Operation is not allowed when the object is closed.")});
-        QVERIFY(errorLog().contains(
+        QVERIFY(logText().contains(
             QStringLiteral("Operation is not allowed when the object is closed.Cannot Access server date, kaya naman 2.\r\n")));
     }
 
@@ -139,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(window.warning);
         QVERIFY(!window.reconnectTimer);
         QVERIFY(window.lines.isEmpty());
-        QVERIFY(errorLog().isEmpty());
+        QVERIFY(logText().isEmpty());
 
         // With the alarm setting off, the hook switches a running alarm off.
         bolAlarmEnabled = false;
@@ -161,7 +156,7 @@ private Q_SLOTS:
                               QStringLiteral("QUORVEL: During AUTOMATIC RECONNECTION, you might experience hanging of the "
                                              "QUORVEL which is NORMAL."),
                               QStringLiteral("QUORVEL: Path not found")}));
-        const QString log = errorLog();
+        const QString log = logText();
         QVERIFY(log.contains(QStringLiteral("\r\n\r\nPath not foundCannot Access server date, kaya naman 1.\r\n")));
         QCOMPARE(log.count(QStringLiteral("Sender: QUORVEL")), 1);
 
@@ -170,7 +165,7 @@ private Q_SLOTS:
         ReportCommunicationError(QStringLiteral("Socket closed"), QStringLiteral(" Sa Timer."));
         QCOMPARE(window.lines.size(), 4);
         QCOMPARE(window.lines.last(), QStringLiteral("QUORVEL: Socket closed"));
-        QVERIFY(errorLog().endsWith(QStringLiteral("Socket closed Sa Timer.\r\n") + QString(81, QLatin1Char('=')) + QStringLiteral("\r\n")));
+        QVERIFY(logText().endsWith(QStringLiteral("Socket closed Sa Timer.\r\n") + QString(81, QLatin1Char('=')) + QStringLiteral("\r\n")));
     }
 
     void theProbe()
@@ -189,7 +184,7 @@ private Q_SLOTS:
 
         QVERIFY(window.lines.isEmpty());
         QVERIFY(env.prompts.isEmpty());
-        QVERIFY(errorLog().isEmpty());
+        QVERIFY(logText().isEmpty());
     }
 };
 

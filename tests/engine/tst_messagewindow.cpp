@@ -1,3 +1,4 @@
+#include "LogText.h"
 #include "TestEnvironment.h"
 
 #include "core/ProgramSettings.h"
@@ -20,12 +21,6 @@
 #include <QTimer>
 
 namespace {
-QString errorLog()
-{
-    QFile f(LogFilePath(LogError));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
-
 // One test's world: its own settings and program folder, existing request and result folders,
 // socket mode, and no activity window or main window left from an earlier test.
 struct World {
@@ -209,7 +204,7 @@ private Q_SLOTS:
         strResultDir = w.env.folder() + QStringLiteral("/no-results");
         frmMessageWindow &win = w.window();
         QCOMPARE(win.Text(), QStringLiteral("QUORVEL:  Path not found"));
-        QVERIFY(errorLog().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
         QVERIFY(win.tmrGetResult->isActive());
         // Neither list was pointed at its folder.
         QCOMPARE(win.flResults.Path(), QDir::currentPath());
