@@ -64,6 +64,7 @@ void setColours(QWidget *w, const QColor &text, const QColor &background)
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Button, background);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -113,7 +114,8 @@ frmMessageWindow::frmMessageWindow()
     chkShow = new QCheckBox(QStringLiteral("Always show when connected"), fraHeader);
     chkShow->setFont(fontOf(QStringLiteral("Tahoma"), 8.25));
     setColours(chkShow, Qt::white, kBand);
-    chkShow->setGeometry(0, px(180), px(2505), px(255));
+    // A substitute for a missing Tahoma may need more room than the design gave the caption.
+    chkShow->setGeometry(0, px(180), qMax(px(2505), chkShow->sizeHint().width()), px(255));
     connect(chkShow, &QCheckBox::clicked, this, &frmMessageWindow::chkShow_Click);
 
     cmdHide = new QToolButton(fraHeader);
@@ -290,7 +292,8 @@ void frmMessageWindow::ArrangeControls()
     rtbHL7->resize(qMax(0, W - px(200)), rtbHL7->height());
     rtbHL7->resize(rtbHL7->width(), qMax(0, H - px(2250)));
     cmdHide->move(W - px(650), cmdHide->y());
-    chkShow->move(W - px(3300), chkShow->y());
+    // Clear of the hide button also when a wider substitute font made the box wider.
+    chkShow->move(qMin(W - px(3300), cmdHide->x() - chkShow->width() - 2), chkShow->y());
     pctReconnect->move(W - px(3500), pctReconnect->y());
     pctReconnect->move(pctReconnect->x(), rtbHL7->y() + px(800));
 }
