@@ -155,6 +155,42 @@ private Q_SLOTS:
         QVERIFY(parentWindow.isMinimized());
     }
 
+    // Enter in a box moves to the other one while that is empty, and only then tries a log-in.
+    void keysMoveBetweenTheBoxes()
+    {
+        LogInCase c;
+        QStringList focus;
+        qsizetype callsBeforeKeys = 0, callsAfterMoves = 0, callsAfterEnter = 0;
+        CallJournal journal(sharedConnection(c.user.get()));
+        whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
+            auto focused = [&] { focus << (w->focusWidget() ? w->focusWidget()->objectName() : QString()); };
+            callsBeforeKeys = journal.sources.size();
+            type(w, "txtIDNumber", QStringLiteral("1001"));
+            press(w, "txtIDNumber", Qt::Key_Return);
+            focused();
+            press(w, "txtPassword", Qt::Key_Up);
+            focused();
+            press(w, "txtIDNumber", Qt::Key_Down);
+            focused();
+            press(w, "txtPassword", Qt::Key_Down);
+            focused();
+            child<QLineEdit>(w, "txtIDNumber")->clear();
+            type(w, "txtPassword", QStringLiteral("demo123"));
+            press(w, "txtPassword", Qt::Key_Return);
+            focused();
+            callsAfterMoves = journal.sources.size();
+            type(w, "txtIDNumber", QStringLiteral("1001"));
+            press(w, "txtIDNumber", Qt::Key_Return);
+            callsAfterEnter = journal.sources.size();
+        });
+        showMain(c.user.get());
+
+        QCOMPARE(focus, (QStringList{"txtPassword", "txtIDNumber", "txtPassword", "cmdMain0", "txtIDNumber"}));
+        QCOMPARE(callsAfterMoves, callsBeforeKeys);
+        QVERIFY(callsAfterEnter > callsAfterMoves);
+        QVERIFY(c.connected());
+    }
+
     void unreachableServerOffersRetry()
     {
         LogInCase c;
