@@ -305,6 +305,9 @@ private Q_SLOTS:
         LogInCase c;
         QString userId, userName, storedAfterChange;
         bool openAfterReturn = false;
+        qsizetype callsAtSave = 0;
+        QStringList callsAfterReturn;
+        CallJournal journal(sharedConnection(c.user.get()));
         whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
             type(w, "txtIDNumber", QStringLiteral("1001"));
             type(w, "txtPassword", QStringLiteral("demo123"));
@@ -315,8 +318,10 @@ private Q_SLOTS:
                 type(cp, "txtNewPassword", QStringLiteral("fresh1"));
                 type(cp, "txtConfirmPassword", QStringLiteral("fresh1"));
                 press(cp, "txtConfirmPassword", Qt::Key_Return);
+                callsAtSave = journal.sources.size();
             });
             press(w, "txtPassword", Qt::Key_F12);
+            callsAfterReturn = journal.sources.mid(callsAtSave);
             storedAfterChange = c.storedPassword(QStringLiteral("1001"));
             openAfterReturn = w->isVisible();
             type(w, "txtPassword", QStringLiteral("fresh1"));
@@ -328,6 +333,7 @@ private Q_SLOTS:
         QCOMPARE(userName, QStringLiteral("Santos ,Maria Reyes"));
         QCOMPARE(storedAfterChange, QStringLiteral("A743F4 A31DC49"));
         QVERIFY(openAfterReturn);
+        QVERIFY(callsAfterReturn.contains(QStringLiteral("Password..sp_Pass_CheckLogIn")));
         QVERIFY(c.connected());
         QVERIFY(c.env.prompts.isEmpty());
     }
