@@ -392,35 +392,27 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || (watched != txtIDNumber && watched != txtPassword))
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
-    const bool enterKey = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Enter in either box moves to the other one while that is empty, else logs in.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QLineEdit *other = watched == txtIDNumber ? txtPassword : txtIDNumber;
+        if (other->text().isEmpty())
+            other->setFocus();
+        else
+            Enter();
+        return true;
+    }
     if (watched == txtIDNumber) {
-        if (key == Qt::Key_Down) {
-            txtPassword->setFocus();
-            return true;
-        }
-        if (enterKey) {
-            if (txtPassword->text().isEmpty())
-                txtPassword->setFocus();
-            else
-                Enter();
-            return true;
-        }
-        return false;
+        if (key != Qt::Key_Down)
+            return false;
+        txtPassword->setFocus();
+        return true;
     }
     switch (key) {
     case Qt::Key_Up: txtIDNumber->setFocus(); return true;
     case Qt::Key_Down: cmdMain[0]->setFocus(); return true;
     case Qt::Key_F12: ChangePassword(); return true;
-    default: break;
+    default: return false;
     }
-    if (enterKey) {
-        if (txtIDNumber->text().isEmpty())
-            txtIDNumber->setFocus();
-        else
-            Enter();
-        return true;
-    }
-    return false;
 }
 
 bool frmMain::Form_QueryUnload()

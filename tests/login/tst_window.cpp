@@ -155,6 +155,42 @@ private Q_SLOTS:
         QVERIFY(parentWindow.isMinimized());
     }
 
+    // Enter in a box moves to the other one while that is empty, and only then tries a log-in.
+    void keysMoveBetweenTheBoxes()
+    {
+        LogInCase c;
+        QStringList focus;
+        qsizetype callsBeforeKeys = 0, callsAfterMoves = 0, callsAfterEnter = 0;
+        CallJournal journal(sharedConnection(c.user.get()));
+        whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
+            auto focused = [&] { focus << (w->focusWidget() ? w->focusWidget()->objectName() : QString()); };
+            callsBeforeKeys = journal.sources.size();
+            type(w, "txtIDNumber", QStringLiteral("1001"));
+            press(w, "txtIDNumber", Qt::Key_Return);
+            focused();
+            press(w, "txtPassword", Qt::Key_Up);
+            focused();
+            press(w, "txtIDNumber", Qt::Key_Down);
+            focused();
+            press(w, "txtPassword", Qt::Key_Down);
+            focused();
+            child<QLineEdit>(w, "txtIDNumber")->clear();
+            type(w, "txtPassword", QStringLiteral("demo123"));
+            press(w, "txtPassword", Qt::Key_Return);
+            focused();
+            callsAfterMoves = journal.sources.size();
+            type(w, "txtIDNumber", QStringLiteral("1001"));
+            press(w, "txtIDNumber", Qt::Key_Return);
+            callsAfterEnter = journal.sources.size();
+        });
+        showMain(c.user.get());
+
+        QCOMPARE(focus, (QStringList{"txtPassword", "txtIDNumber", "txtPassword", "cmdMain0", "txtIDNumber"}));
+        QCOMPARE(callsAfterMoves, callsBeforeKeys);
+        QVERIFY(callsAfterEnter > callsAfterMoves);
+        QVERIFY(c.connected());
+    }
+
     void unreachableServerOffersRetry()
     {
         LogInCase c;
@@ -269,6 +305,9 @@ private Q_SLOTS:
         LogInCase c;
         QString userId, userName, storedAfterChange;
         bool openAfterReturn = false;
+        qsizetype callsAtSave = 0;
+        QStringList callsAfterReturn;
+        CallJournal journal(sharedConnection(c.user.get()));
         whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
             type(w, "txtIDNumber", QStringLiteral("1001"));
             type(w, "txtPassword", QStringLiteral("demo123"));
@@ -279,8 +318,10 @@ private Q_SLOTS:
                 type(cp, "txtNewPassword", QStringLiteral("fresh1"));
                 type(cp, "txtConfirmPassword", QStringLiteral("fresh1"));
                 press(cp, "txtConfirmPassword", Qt::Key_Return);
+                callsAtSave = journal.sources.size();
             });
             press(w, "txtPassword", Qt::Key_F12);
+            callsAfterReturn = journal.sources.mid(callsAtSave);
             storedAfterChange = c.storedPassword(QStringLiteral("1001"));
             openAfterReturn = w->isVisible();
             type(w, "txtPassword", QStringLiteral("fresh1"));
@@ -292,6 +333,7 @@ private Q_SLOTS:
         QCOMPARE(userName, QStringLiteral("Santos ,Maria Reyes"));
         QCOMPARE(storedAfterChange, QStringLiteral("A743F4 A31DC49"));
         QVERIFY(openAfterReturn);
+        QVERIFY(callsAfterReturn.contains(QStringLiteral("Password..sp_Pass_CheckLogIn")));
         QVERIFY(c.connected());
         QVERIFY(c.env.prompts.isEmpty());
     }
