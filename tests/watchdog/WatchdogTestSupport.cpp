@@ -38,7 +38,7 @@ HelperCopy::~HelperCopy()
 
 QString HelperCopy::command(const QString &windowTitle) const
 {
-    QString command = QStringLiteral("\"%1\" --pidfile \"%2\" --lifetime 60").arg(m_path, pidFile());
+    QString command = QLatin1Char('"') + m_path + QLatin1Char('"');
     if (!windowTitle.isEmpty())
         command += QStringLiteral(" --window \"%1\"").arg(windowTitle);
     return command;

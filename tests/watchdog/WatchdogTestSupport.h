@@ -24,8 +24,8 @@ public:
     HelperCopy &operator=(const HelperCopy &) = delete;
 
     QString path() const { return m_path; }
-    QString pidFile() const { return m_dir.path() + QStringLiteral("/pids"); }
-    // The command line the watchdog runs: the quoted path and the helper's options.
+    QString pidFile() const { return m_path + QStringLiteral(".pids"); }
+    // The command line the watchdog runs: the quoted path, and the helper's options.
     QString command(const QString &windowTitle = QString()) const;
     // Starts one instance directly (detached, like the watchdog does) and waits for its id.
     qint64 start(const QString &windowTitle = QString());

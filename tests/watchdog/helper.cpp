@@ -1,6 +1,7 @@
-// A program for the watchdog to watch: writes its process id to a file, optionally shows a
-// window on the X display, and ends by itself after a while so that nothing outlives a test.
-//   lazarix_test_helper --pidfile FILE [--window TITLE] [--lifetime SECONDS]
+// A program for the watchdog to watch: appends its process id to the file beside it named after
+// it with ".pids", optionally shows a window on the X display, and ends by itself after a while
+// so that nothing outlives a test.
+//   lazarix_test_helper [--window TITLE] [--lifetime SECONDS]
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -11,14 +12,11 @@
 
 int main(int argc, char **argv)
 {
-    QString pidFile;
     QString title;
     int lifetime = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option = argv[i];
-        if (option == "--pidfile")
-            pidFile = QString::fromLocal8Bit(argv[i + 1]);
-        else if (option == "--window")
+        if (option == "--window")
             title = QString::fromLocal8Bit(argv[i + 1]);
         else if (option == "--lifetime")
             lifetime = QByteArray(argv[i + 1]).toInt();
@@ -33,8 +31,8 @@ int main(int argc, char **argv)
         window->resize(200, 100);
         window->show();
     }
-    QFile file(pidFile);
-    if (!pidFile.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QFile file(QCoreApplication::applicationFilePath() + QStringLiteral(".pids"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         file.write(QByteArray::number(::getpid()) + '\n');
         file.close();
     }
