@@ -2,6 +2,8 @@
 
 // ---- Start-up procedure and its globals ----
 
+QString strEmployeeCode;
+
 
 // ---- Formula hook ----
 

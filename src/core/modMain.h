@@ -11,6 +11,9 @@ class Recordset;
 
 // ---- Start-up procedure and its globals ----
 
+// The logged-in operator's employee code, kept by Main from the operator object.
+extern QString strEmployeeCode;
+
 
 // ---- Formula hook ----
 

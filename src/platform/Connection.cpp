@@ -199,11 +199,10 @@ void Connection::run(QSqlQuery &query, const QString &text, const QVariantList &
 {
     for (int i = 0; i < args.size(); ++i)
         query.bindValue(i, bindValue(args[i]));
-    if (!query.exec()) {
-        const Error e = sqlError(query.lastError(), text);
-        m_statements.remove(text);
-        throw e;
-    }
+    // A failed statement stays prepared: it is still valid on the server, and freeing it inside
+    // an aborted transaction would fail too.
+    if (!query.exec())
+        throw sqlError(query.lastError(), text);
 }
 
 Recordset Connection::OpenRecordset(const QString &source, const QVariantList &args)
@@ -283,11 +282,8 @@ void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &para
         else
             q.bindValue(i, bindValue(params[i].value), QSql::In);
     }
-    if (!q.exec()) {
-        const Error e = sqlError(q.lastError(), procedure);
-        m_statements.remove(text);
-        throw e;
-    }
+    if (!q.exec())
+        throw sqlError(q.lastError(), procedure);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].output)
             params[i].value = q.boundValue(i);
