@@ -1,5 +1,7 @@
 #include "WatchdogTestSupport.h"
 
+#include "watchdog/TfmMain.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -148,6 +150,15 @@ QList<ProcessEntry> FakeProcesses::ProcessesFor(const QString &fileName)
         if (ExeMatches(fileName, p.exePath))
             list.append(p);
     return list;
+}
+
+std::unique_ptr<TfmMain> openWatchdog(const WatchdogPlatform &platform, const QString &settingsPath, int interval)
+{
+    TfmMain::Options options;
+    options.SettingsPath = settingsPath;
+    options.ExePath = QStringLiteral("/opt/quorvel/lazarix");
+    options.CheckInterval = interval;
+    return std::make_unique<TfmMain>(platform, options);
 }
 
 QByteArray readFile(const QString &path)

@@ -95,6 +95,12 @@ struct FakePlatform {
     WatchdogPlatform platform() const { return {processes, windows, clock, launcher}; }
 };
 
+class TfmMain;
+// A main window on `platform` with its settings file at settingsPath, checking every `interval`
+// ms: an hour unless asked, since most tests run the passes themselves.
+std::unique_ptr<TfmMain> openWatchdog(const WatchdogPlatform &platform, const QString &settingsPath,
+                                      int interval = 3600 * 1000);
+
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 // The texts of the log window's lines, each without its time and TAB.

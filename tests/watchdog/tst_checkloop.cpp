@@ -62,11 +62,7 @@ class TestCheckLoop : public QObject {
 
     std::unique_ptr<TfmMain> window(int interval = 3600 * 1000)
     {
-        TfmMain::Options options;
-        options.SettingsPath = m_dir.path() + QStringLiteral("/settings.ini");
-        options.ExePath = QStringLiteral("/opt/quorvel/lazarix");
-        options.CheckInterval = interval;
-        return std::make_unique<TfmMain>(m_fakes.platform(), options);
+        return openWatchdog(m_fakes.platform(), m_dir.path() + QStringLiteral("/settings.ini"), interval);
     }
 
     // Puts the case's entry into the list as loading the settings does.

@@ -64,11 +64,7 @@ class TestForms : public QObject {
 
     std::unique_ptr<TfmMain> window(int interval = 3600 * 1000)
     {
-        TfmMain::Options options;
-        options.SettingsPath = settingsPath();
-        options.ExePath = QStringLiteral("/opt/quorvel/lazarix");
-        options.CheckInterval = interval;
-        return std::make_unique<TfmMain>(m_fakes.platform(), options);
+        return openWatchdog(m_fakes.platform(), settingsPath(), interval);
     }
 
     std::unique_ptr<TfmMain> windowWith(const QByteArray &file, int interval = 3600 * 1000)

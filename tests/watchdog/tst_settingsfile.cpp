@@ -22,11 +22,7 @@ class TestSettingsFile : public QObject {
 
     std::unique_ptr<TfmMain> openWindow()
     {
-        TfmMain::Options options;
-        options.SettingsPath = settingsPath();
-        options.ExePath = QStringLiteral("/opt/quorvel/lazarix");
-        options.CheckInterval = 3600 * 1000;
-        return std::make_unique<TfmMain>(m_fakes.platform(), options);
+        return openWatchdog(m_fakes.platform(), settingsPath());
     }
 
     static QString describe(const TLzxApplication &a)

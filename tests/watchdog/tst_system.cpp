@@ -19,6 +19,18 @@ class TestSystem : public QObject {
 
     QTemporaryDir m_dir;
 
+    // The watched program and a bystander of the same file name in another folder, both running.
+    struct WatchedAndBystander {
+        WatchedAndBystander(const QString &name, const QString &title, const QString &otherTitle)
+            : watched(name), bystander(name), first(watched.start(title)), other(bystander.start(otherTitle))
+        {
+        }
+        HelperCopy watched;
+        HelperCopy bystander;
+        qint64 first;
+        qint64 other;
+    };
+
     static QString uniqueName(const char *what)
     {
         return QStringLiteral("lzx%1-%2").arg(QLatin1String(what)).arg(QCoreApplication::applicationPid());
@@ -54,11 +66,7 @@ class TestSystem : public QObject {
         writeFile(m_dir.path() + QStringLiteral("/settings.ini"),
                   "[Application0]\r\nFileName=" + app.FileName.toUtf8() + "\r\nEnabled=1\r\nCommand="
                       + app.Command.toUtf8() + "\r\nCommandEnabled=1\r\nKillIfHanged=1" + flags + "\r\n");
-        TfmMain::Options options;
-        options.SettingsPath = m_dir.path() + QStringLiteral("/settings.ini");
-        options.ExePath = QStringLiteral("/opt/quorvel/lazarix");
-        options.CheckInterval = 100;
-        auto w = std::make_unique<TfmMain>(WatchdogPlatform::System(), options);
+        auto w = openWatchdog(WatchdogPlatform::System(), m_dir.path() + QStringLiteral("/settings.ini"), 100);
         w->GracePeriod = 2;
         return w;
     }
@@ -117,10 +125,10 @@ private Q_SLOTS:
     void processesByExecutable()
     {
         const QString name = uniqueName("match");
-        HelperCopy a(name);
-        HelperCopy b(name);
-        const qint64 pa = a.start();
-        const qint64 pb = b.start();
+        WatchedAndBystander two(name, QString(), QString());
+        const HelperCopy &a = two.watched;
+        const qint64 pa = two.first;
+        const qint64 pb = two.other;
         QVERIFY(pa && pb);
 
         ProcProcessSource source;
@@ -159,11 +167,10 @@ private Q_SLOTS:
 
     void killedProgramIsStartedAgain()
     {
-        const QString name = uniqueName("restart");
-        HelperCopy a(name);
-        HelperCopy other(name);
-        const qint64 first = a.start();
-        const qint64 bystander = other.start();
+        WatchedAndBystander two(uniqueName("restart"), QString(), QString());
+        const HelperCopy &a = two.watched;
+        const qint64 first = two.first;
+        const qint64 bystander = two.other;
         QVERIFY(first && bystander);
 
         TLzxApplication app;
@@ -224,11 +231,10 @@ private Q_SLOTS:
         XvfbServer x;
         if (!x.ok())
             QSKIP("Xvfb could not be started");
-        const QString name = uniqueName("hung");
-        HelperCopy a(name);
-        HelperCopy other(name);
-        const qint64 first = a.start(QStringLiteral("watched"));
-        const qint64 bystander = other.start(QStringLiteral("bystander"));
+        WatchedAndBystander two(uniqueName("hung"), QStringLiteral("watched"), QStringLiteral("bystander"));
+        const HelperCopy &a = two.watched;
+        const qint64 first = two.first;
+        const qint64 bystander = two.other;
         QVERIFY(first && bystander);
         XcbWindowSource source;
         QList<TopLevelWindow> windows;
