@@ -19,7 +19,6 @@
 #include <QLocale>
 
 QString strMsgCtrlID;
-qint16 intCtrlIdCounter = 0;
 QString strPatientSex;
 QString strLastOrderControl;
 QString strLastOrderStatus;

@@ -13,8 +13,7 @@
 
 // The current message control id: the MSH-10 of the most recent GetMSH, whichever caller it served.
 extern QString strMsgCtrlID;
-// The fallback counter of the message control id (0 to 60); Main sets it to 0 at every run.
-extern qint16 intCtrlIdCounter;
+// The fallback counter of the message control id (0 to 60) is Main's intCtrlIdCounter (core/modMain.h).
 // The sex of the patient of the most recent GetPID that found its row ("U" when blank).
 extern QString strPatientSex;
 // The order control and status of the most recent GetORC, from which GetOBR derives OBR-11.

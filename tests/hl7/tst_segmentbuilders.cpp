@@ -5,6 +5,7 @@
 #include "core/ActivityWindow.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
+#include "core/modMain.h"
 #include "hl7/SegmentBuilders.h"
 #include "platform/Error.h"
 
