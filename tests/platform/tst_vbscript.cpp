@@ -75,6 +75,7 @@ private Q_SLOTS:
         row("block If ElseIf", "If UCase(Lab(\"Sex\")) = \"M\" Then\r\n  Formula = \"Male\"\r\nElseIf UCase(Lab(\"Sex\")) = \"F\" Then\r\n"
                                "  Formula = \"Female\"\r\nElse\r\n  Formula = \"Unknown\"\r\nEnd If", "Female");
         row("If Else branch", "If Lab(\"Sex\") = \"M\" Then\r\nFormula = 1\r\nElse\r\nFormula = 2\r\nEnd If", "2");
+        row("texts as conditions", R"(If " true " Then Formula = "t" : If "0" Then Formula = "x" Else Formula = Formula & ("False" Or 1))", "t1");
         row("single-line If", R"(If Lab("Sex") = "f" Then Formula = "x" : Formula = Formula & "y" Else Formula = "z")", "xy");
         row("Select Case list", "Select Case UCase(Lab(\"Sex\"))\r\n  Case \"M\": Formula = \"1\"\r\n  Case \"F\", \"W\"\r\n"
                                 "    Formula = \"2\"\r\n  Case Else: Formula = \"9\"\r\nEnd Select", "2");
@@ -159,7 +160,7 @@ private Q_SLOTS:
         row("Formula declared twice", "Dim Formula", 1041, "Name redefined");
         row("exit outside a loop", "Exit For", 1039, "Invalid 'exit' statement");
         row("function inside the formula", "Function Inner()\r\nEnd Function", 1002, "Syntax error");
-        row("object identity", "Formula = (Lab Is Lab)", 1002, "Syntax error");
+        row("object identity", "Formula = (Lab Is Lab)", 1006, "Expected ')'");
         // Run time, raised by Run.
         row("unknown column", R"(Formula = Lab("NoSuchColumn"))", 3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
         row("ordinal out of range", "Formula = Lab.Fields(99).Value", 3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");

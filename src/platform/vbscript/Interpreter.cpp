@@ -37,18 +37,6 @@ auto asScriptError(F &&f)
     }
 }
 
-// The start, end and step of a For loop as numbers.
-Value loopNumber(const Value &v)
-{
-    switch (v.kind) {
-    case Value::Kind::Integer:
-    case Value::Kind::Double:
-    case Value::Kind::Date: return v;
-    case Value::Kind::Empty: return Value::fromInt(0);
-    case Value::Kind::Boolean: return Value::fromInt(v.boolean ? -1 : 0);
-    default: return Value::fromDouble(toDouble(v));
-    }
-}
 } // namespace
 
 void Interpreter::add(std::unique_ptr<Program> program)
@@ -158,9 +146,9 @@ bool Interpreter::matches(const Branch &b, const Value &tested, bool testedLiter
 
 Interpreter::Flow Interpreter::execFor(const Stmt &s, Frame &frame)
 {
-    const Value start = loopNumber(plain(eval(*s.value, frame)));
-    const Value end = loopNumber(plain(eval(*s.to, frame)));
-    const Value increment = s.step ? loopNumber(plain(eval(*s.step, frame))) : Value::fromInt(1);
+    const Value start = numeric(plain(eval(*s.value, frame)));
+    const Value end = numeric(plain(eval(*s.to, frame)));
+    const Value increment = s.step ? numeric(plain(eval(*s.step, frame))) : Value::fromInt(1);
     const bool down = toDouble(increment) < 0;
     assign(*s.target, start, frame);
     for (;;) {

@@ -11,19 +11,6 @@ namespace platform::vbscript {
 namespace {
 using Kind = Value::Kind;
 
-// An operand of arithmetic: Integer, Double or Date (Null is handled before).
-Value numeric(const Value &v)
-{
-    switch (v.kind) {
-    case Kind::Empty: return Value::fromInt(0);
-    case Kind::Boolean: return Value::fromInt(v.boolean ? -1 : 0);
-    case Kind::Integer:
-    case Kind::Double:
-    case Kind::Date: return v;
-    default: return Value::fromDouble(toDouble(v));
-    }
-}
-
 Value finite(double d)
 {
     if (!std::isfinite(d))
@@ -157,10 +144,9 @@ Logical logical(const Value &v)
     case Kind::Null: x.null = true; break;
     case Kind::Boolean: x.boolean = true; x.bits = v.boolean ? -1 : 0; break;
     case Kind::String:
-        if (v.text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-            || v.text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        if (const std::optional<bool> b = booleanText(v.text)) {
             x.boolean = true;
-            x.bits = isTrue(v) ? -1 : 0;
+            x.bits = *b ? -1 : 0;
         } else
             x.bits = toLong(v);
         break;
@@ -199,6 +185,18 @@ Value logic(BinaryOp op, const Value &lv, const Value &rv)
     }
 }
 } // namespace
+
+Value numeric(const Value &v)
+{
+    switch (v.kind) {
+    case Kind::Empty: return Value::fromInt(0);
+    case Kind::Boolean: return Value::fromInt(v.boolean ? -1 : 0);
+    case Kind::Integer:
+    case Kind::Double:
+    case Kind::Date: return v;
+    default: return Value::fromDouble(toDouble(v));
+    }
+}
 
 bool isComparison(BinaryOp op) { return op >= BinaryOp::Equal && op <= BinaryOp::GreaterEqual; }
 

@@ -13,6 +13,10 @@ enum class UnaryOp { Negate, Plus, Not };
 
 bool isComparison(BinaryOp op);
 
+// A value as a number of arithmetic: Integer, Double or Date (Empty is 0, True -1, a text its
+// number); Null raises 94.
+Value numeric(const Value &v);
+
 // The operators over plain values, with the language's conversions and its Null rules. A
 // comparison between a number and a text depends on which side was written as a literal in
 // the code, so the caller says so.

@@ -123,28 +123,17 @@ private:
             ++p;
         return tk;
     }
-    bool acceptName(const char *key)
+    bool accept(bool matches)
     {
-        if (!peek().isName(key))
-            return false;
-        next();
-        return true;
+        if (matches)
+            next();
+        return matches;
     }
-    void expectName(const char *key, long error)
+    bool acceptName(const char *key) { return accept(peek().isName(key)); }
+    bool acceptSymbol(const char *symbol) { return accept(peek().isSymbol(symbol)); }
+    static void expect(bool accepted, long error)
     {
-        if (!acceptName(key))
-            raiseCompileError(error);
-    }
-    bool acceptSymbol(const char *symbol)
-    {
-        if (!peek().isSymbol(symbol))
-            return false;
-        next();
-        return true;
-    }
-    void expectSymbol(const char *symbol, long error)
-    {
-        if (!acceptSymbol(symbol))
+        if (!accepted)
             raiseCompileError(error);
     }
     void endOfStatement()
@@ -209,7 +198,7 @@ private:
                 pr->parameters.push_back(param);
                 if (acceptSymbol(","))
                     continue;
-                expectSymbol(")", code::ExpectedCloseParen);
+                expect(acceptSymbol(")"), code::ExpectedCloseParen);
                 break;
             }
         }
@@ -217,11 +206,11 @@ private:
         proc = pr.get();
         prog->procedures.push_back(std::move(pr));
         proc->body = block();
-        expectName("end", code::ExpectedEnd);
+        expect(acceptName("end"), code::ExpectedEnd);
         if (proc->isFunction)
-            expectName("function", code::ExpectedFunction);
+            expect(acceptName("function"), code::ExpectedFunction);
         else
-            expectName("sub", code::ExpectedSub);
+            expect(acceptName("sub"), code::ExpectedSub);
         proc = nullptr;
     }
 
@@ -244,7 +233,7 @@ private:
     {
         Block b;
         for (;;) {
-            while (acceptColon()) {
+            while (accept(peek().type == Token::Type::Colon)) {
             }
             if (peek().type == Token::Type::Newline || peek().type == Token::Type::End || peek().isName("else"))
                 return b;
@@ -253,14 +242,6 @@ private:
             if (peek().type != Token::Type::Colon)
                 return b;
         }
-    }
-
-    bool acceptColon()
-    {
-        if (peek().type != Token::Type::Colon)
-            return false;
-        next();
-        return true;
     }
 
     StmtPtr statement()
@@ -355,7 +336,7 @@ private:
         s->type = Stmt::Type::If;
         Branch first;
         first.condition = expression();
-        expectName("then", code::ExpectedThen);
+        expect(acceptName("then"), code::ExpectedThen);
         if (peek().type != Token::Type::Newline && peek().type != Token::Type::End) {
             first.body = lineBlock();
             s->branches.push_back(std::move(first));
@@ -372,7 +353,7 @@ private:
             if (acceptName("elseif")) {
                 Branch b;
                 b.condition = expression();
-                expectName("then", code::ExpectedThen);
+                expect(acceptName("then"), code::ExpectedThen);
                 b.body = block();
                 s->branches.push_back(std::move(b));
             } else if (acceptName("else")) {
@@ -383,15 +364,15 @@ private:
             } else
                 break;
         }
-        expectName("end", code::ExpectedEnd);
-        expectName("if", code::ExpectedIf);
+        expect(acceptName("end"), code::ExpectedEnd);
+        expect(acceptName("if"), code::ExpectedIf);
         return s;
     }
 
     StmtPtr selectStatement()
     {
         next();
-        expectName("case", code::ExpectedCase);
+        expect(acceptName("case"), code::ExpectedCase);
         auto s = std::make_unique<Stmt>();
         s->type = Stmt::Type::Select;
         s->value = expression();
@@ -410,8 +391,8 @@ private:
             if (otherwise)
                 break;
         }
-        expectName("end", code::ExpectedEnd);
-        expectName("select", code::ExpectedSelect);
+        expect(acceptName("end"), code::ExpectedEnd);
+        expect(acceptName("select"), code::ExpectedSelect);
         return s;
     }
 
@@ -451,9 +432,9 @@ private:
         s->target->type = Expr::Type::Name;
         s->target->name = peek().text;
         s->target->key = identifier();
-        expectSymbol("=", code::ExpectedEquals);
+        expect(acceptSymbol("="), code::ExpectedEquals);
         s->value = expression();
-        expectName("to", code::ExpectedTo);
+        expect(acceptName("to"), code::ExpectedTo);
         s->to = expression();
         if (acceptName("step"))
             s->step = expression();
@@ -461,7 +442,7 @@ private:
         ++forDepth;
         s->body = block();
         --forDepth;
-        expectName("next", code::ExpectedNext);
+        expect(acceptName("next"), code::ExpectedNext);
         if (peek().type == Token::Type::Name && !isReserved(peek().key))
             next();
         return s;
@@ -481,7 +462,7 @@ private:
         ++doDepth;
         s->body = block();
         --doDepth;
-        expectName("loop", code::ExpectedLoop);
+        expect(acceptName("loop"), code::ExpectedLoop);
         if (peek().isName("while") || peek().isName("until")) {
             if (s->test != Stmt::Test::None)
                 raiseCompileError(code::ExpectedEndOfStatement);
@@ -501,7 +482,7 @@ private:
         s->value = expression();
         endOfStatement();
         s->body = block();
-        expectName("wend", code::ExpectedWend);
+        expect(acceptName("wend"), code::ExpectedWend);
         return s;
     }
 
@@ -537,135 +518,77 @@ private:
         return binaryLevel(0);
     }
 
-    ExprPtr binaryLevel(int level)
+    // The binary operators from the loosest to the tightest; Not stands between And and the
+    // comparisons, the signs and "^" below "*" and "/".
+    struct Operator {
+        const char *text;
+        BinaryOp op;
+    };
+    static const std::vector<std::vector<Operator>> &levels()
     {
-        // Imp, Eqv, Xor, Or, And; then Not; then the comparisons and the arithmetic below.
-        static const struct {
-            const char *word;
-            BinaryOp op;
-        } logical[] = {{"imp", BinaryOp::Imp}, {"eqv", BinaryOp::Eqv}, {"xor", BinaryOp::Xor},
-                       {"or", BinaryOp::Or}, {"and", BinaryOp::And}};
-        if (level == 5)
-            return notLevel();
-        ExprPtr l = binaryLevel(level + 1);
-        while (acceptName(logical[level].word))
-            l = makeBinary(logical[level].op, std::move(l), binaryLevel(level + 1));
-        return l;
+        static const std::vector<std::vector<Operator>> table = {
+            {{"imp", BinaryOp::Imp}},
+            {{"eqv", BinaryOp::Eqv}},
+            {{"xor", BinaryOp::Xor}},
+            {{"or", BinaryOp::Or}},
+            {{"and", BinaryOp::And}},
+            {},  // Not
+            {{"=", BinaryOp::Equal}, {"<>", BinaryOp::NotEqual}, {"<", BinaryOp::Less}, {">", BinaryOp::Greater},
+             {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual}},
+            {{"&", BinaryOp::Concat}},
+            {{"+", BinaryOp::Add}, {"-", BinaryOp::Subtract}},
+            {{"mod", BinaryOp::Mod}},
+            {{"\\", BinaryOp::IntDivide}},
+            {{"*", BinaryOp::Multiply}, {"/", BinaryOp::Divide}},
+        };
+        return table;
     }
+    static constexpr size_t notLevel = 5, comparisonLevel = 6;
 
-    ExprPtr notLevel()
+    std::optional<BinaryOp> operatorAt(size_t level) const
     {
-        if (acceptName("not")) {
-            Nesting guard(nesting);
-            return makeUnary(UnaryOp::Not, notLevel());
-        }
-        return comparison();
-    }
-
-    std::optional<BinaryOp> comparisonOperator() const
-    {
-        static const struct {
-            const char *symbol;
-            BinaryOp op;
-        } ops[] = {{"=", BinaryOp::Equal}, {"<>", BinaryOp::NotEqual}, {"<", BinaryOp::Less},
-                   {">", BinaryOp::Greater}, {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual}};
-        for (const auto &o : ops)
-            if (peek().isSymbol(o.symbol))
+        for (const Operator &o : levels()[level]) {
+            const bool word = QChar::fromLatin1(o.text[0]).isLetter();
+            if (word ? peek().isName(o.text) : peek().isSymbol(o.text))
                 return o.op;
+        }
         return std::nullopt;
     }
 
-    ExprPtr comparison()
+    std::optional<BinaryOp> comparisonOperator() const { return operatorAt(comparisonLevel); }
+
+    ExprPtr binaryLevel(size_t level)
     {
-        ExprPtr l = concatenation();
-        for (;;) {
-            if (peek().isName("is"))  // object identity: there are no object variables to compare
-                raiseCompileError(code::SyntaxError);
-            const std::optional<BinaryOp> op = comparisonOperator();
-            if (!op)
-                return l;
+        if (level == levels().size())
+            return negation();
+        if (level == notLevel) {
+            if (!acceptName("not"))
+                return binaryLevel(level + 1);
+            Nesting guard(nesting);
+            return makeUnary(UnaryOp::Not, binaryLevel(level));
+        }
+        ExprPtr l = binaryLevel(level + 1);
+        while (const std::optional<BinaryOp> op = operatorAt(level)) {
             next();
-            l = makeBinary(*op, std::move(l), concatenation());
+            l = makeBinary(*op, std::move(l), binaryLevel(level + 1));
         }
-    }
-
-    ExprPtr concatenation()
-    {
-        ExprPtr l = additive();
-        while (acceptSymbol("&"))
-            l = makeBinary(BinaryOp::Concat, std::move(l), additive());
         return l;
     }
 
-    ExprPtr additive()
-    {
-        ExprPtr l = modulo();
-        for (;;) {
-            if (acceptSymbol("+"))
-                l = makeBinary(BinaryOp::Add, std::move(l), modulo());
-            else if (acceptSymbol("-"))
-                l = makeBinary(BinaryOp::Subtract, std::move(l), modulo());
-            else
-                return l;
-        }
-    }
-
-    ExprPtr modulo()
-    {
-        ExprPtr l = integerDivision();
-        while (acceptName("mod"))
-            l = makeBinary(BinaryOp::Mod, std::move(l), integerDivision());
-        return l;
-    }
-
-    ExprPtr integerDivision()
-    {
-        ExprPtr l = multiplicative();
-        while (acceptSymbol("\\"))
-            l = makeBinary(BinaryOp::IntDivide, std::move(l), multiplicative());
-        return l;
-    }
-
-    ExprPtr multiplicative()
-    {
-        ExprPtr l = negation();
-        for (;;) {
-            if (acceptSymbol("*"))
-                l = makeBinary(BinaryOp::Multiply, std::move(l), negation());
-            else if (acceptSymbol("/"))
-                l = makeBinary(BinaryOp::Divide, std::move(l), negation());
-            else
-                return l;
-        }
-    }
-
-    // Unary minus binds looser than "^": -2 ^ 2 is -4.
-    ExprPtr negation()
+    // Unary minus binds looser than "^" (-2 ^ 2 is -4), yet may open its right side (2 ^ -1).
+    ExprPtr negation(bool exponent = false)
     {
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
             Nesting guard(nesting);
             const UnaryOp op = next().isSymbol("-") ? UnaryOp::Negate : UnaryOp::Plus;
-            return makeUnary(op, negation());
+            return makeUnary(op, negation(exponent));
         }
-        return power();
-    }
-
-    ExprPtr power()
-    {
+        if (exponent)
+            return postfix();
         ExprPtr l = postfix();
         while (acceptSymbol("^"))
-            l = makeBinary(BinaryOp::Power, std::move(l), exponent());
+            l = makeBinary(BinaryOp::Power, std::move(l), negation(true));
         return l;
-    }
-
-    ExprPtr exponent()
-    {
-        if (peek().isSymbol("-") || peek().isSymbol("+")) {
-            Nesting guard(nesting);
-            const UnaryOp op = next().isSymbol("-") ? UnaryOp::Negate : UnaryOp::Plus;
-            return makeUnary(op, exponent());
-        }
-        return postfix();
     }
 
     ExprPtr postfix()
@@ -701,14 +624,14 @@ private:
 
     ExprList arguments()
     {
-        expectSymbol("(", code::ExpectedOpenParen);
+        expect(acceptSymbol("("), code::ExpectedOpenParen);
         ExprList args;
         if (acceptSymbol(")"))
             return args;
         do
             args.push_back(expression());
         while (acceptSymbol(","));
-        expectSymbol(")", code::ExpectedCloseParen);
+        expect(acceptSymbol(")"), code::ExpectedCloseParen);
         return args;
     }
 
@@ -740,7 +663,7 @@ private:
             if (tk.isSymbol("(")) {
                 next();
                 ExprPtr e = expression();
-                expectSymbol(")", code::ExpectedCloseParen);
+                expect(acceptSymbol(")"), code::ExpectedCloseParen);
                 e->parenthesized = true;
                 return e;
             }

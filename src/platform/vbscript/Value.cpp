@@ -103,6 +103,16 @@ std::optional<double> parseNumber(const QString &text)
     return d;
 }
 
+std::optional<bool> booleanText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
 QString numberText(double d)
 {
     if (d == 0)
@@ -199,10 +209,8 @@ bool isTrue(const Value &v)
     case Value::Kind::Double:
     case Value::Kind::Date: return v.number != 0;
     case Value::Kind::String:
-        if (v.text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (v.text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return false;
+        if (const std::optional<bool> b = booleanText(v.text))
+            return *b;
         return toDouble(v) != 0;
     case Value::Kind::Object: return isTrue(plain(v));
     }

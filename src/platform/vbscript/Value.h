@@ -71,6 +71,8 @@ QString displayText(const Value &v);  // as "&" joins it: Null and Empty give ""
 double toDate(const Value &v);        // CDate
 bool isTrue(const Value &v);          // the test of If and the loops: Null is false
 
+// "True" or "False" (any case, blanks around), the texts that logic takes as Booleans.
+std::optional<bool> booleanText(const QString &text);
 // A number as CStr writes it: no trailing zeros, up to 15 significant digits.
 QString numberText(double d);
 // The number a text stands for ("12", " 1,234.5 ", "&H1F", "1E3"), or nothing.
