@@ -56,21 +56,26 @@ private Q_SLOTS:
         QTest::newRow("date column") << "Formula = Year(Lab(\"Birthdate\")) & \"-\" & Month(Lab(\"Birthdate\")) & \"-\" & "
                                         "Day(Lab(\"Birthdate\"))"
                                      << "1980-2-3";
-        QTest::newRow("comment and continuation") << "' the doctor\r\nFormula = Lab(\"PhysicianId\") _\r\n & \"!\" Rem done"
+        QTest::newRow("comment and continuation") << "' the doctor\r\nFormula = Lab(\"PhysicianId\") _\r\n & \"!\" : Rem done"
                                                   << "D7!";
     }
     void formulas()
     {
         QFETCH(QString, formula);
         QFETCH(QString, value);
-        QCOMPARE(run(formula), value);
+        try {
+            QCOMPARE(run(formula), value);
+        } catch (const platform::Error &e) {
+            QFAIL(qPrintable(QStringLiteral("%1 %2").arg(e.number()).arg(e.description())));
+        }
     }
 
     void errorsReachTheCaller_data()
     {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<long>("number");
-        QTest::newRow("syntax error") << "Formula = (Lab(\"HospNum\"" << 1002L;
+        QTest::newRow("syntax error") << "Formula = * 2" << 1002L;
+        QTest::newRow("expected )") << "Formula = (Lab(\"HospNum\"" << 1006L;
         QTest::newRow("unknown column") << "Formula = Lab(\"NoSuchColumn\")" << 3265L;
         QTest::newRow("type mismatch") << "Formula = Lab(\"HospNum\") * 2" << 13L;
     }

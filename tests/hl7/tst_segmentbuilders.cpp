@@ -565,13 +565,13 @@ private Q_SLOTS:
 
     void formulaErrors()
     {
-        const QString broken = QStringLiteral("Formula = (Lab(\"HospNum\"");
+        const QString broken = QStringLiteral("Formula = * 2");
         strORCOrderingProvider = broken;
         QCOMPARE(GetORC(QStringLiteral("R1"), QStringLiteral("B1"), 0, 0), QString());
         QCOMPARE(env->endCalls.size(), 1);
         QVERIFY(window);
-        QCOMPARE(window->lines.size(), 1);
-        QVERIFY(window->lines[0].startsWith(QStringLiteral("QUORVEL: ")));
+        QCOMPARE(window->lines, QStringList{"QUORVEL: Syntax error"});
+        QVERIFY(errorLog().contains("\r\n\r\nSyntax error\r\n"));
 
         strORCOrderingProvider.clear();
         strOBROrderingProvider = broken;
@@ -581,7 +581,7 @@ private Q_SLOTS:
             QFAIL("GetOBR did not raise");
         } catch (const platform::Error &e) {
             QCOMPARE(e.number(), 1002L);
-            QVERIFY2(e.description().startsWith(QStringLiteral("Function GetOBR(): ")), qPrintable(e.description()));
+            QCOMPARE(e.description(), QStringLiteral("Function GetOBR(): Syntax error"));
         }
         QCOMPARE(env->endCalls.size(), 1);
     }
