@@ -32,13 +32,25 @@ public:
 
 ActivityWindow &MessageWindow()
 {
-    if (!current()) {
-        if (factory())
-            current() = factory()();
-        if (!current()) {
-            static ConsoleWindow console;
-            return console;
+    static bool creating = false;
+    if (!current() && !creating && factory()) {
+        // What the construction itself reports goes to the console instead of a second window.
+        creating = true;
+        ActivityWindow *created = nullptr;
+        try {
+            created = factory()();
+        } catch (...) {
+            creating = false;
+            throw;
         }
+        creating = false;
+        current() = created;
+        if (created)
+            created->Load();
+    }
+    if (!current()) {
+        static ConsoleWindow console;
+        return console;
     }
     return *current();
 }

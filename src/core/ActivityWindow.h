@@ -11,6 +11,10 @@ class ActivityWindow {
 public:
     virtual ~ActivityWindow() = default;
 
+    // Runs once, right after the window has become the process's window, so that the window and
+    // whatever its Load uses reach this same window through MessageWindow().
+    virtual void Load() {}
+
     virtual void DisplayMessage(const QString &source, const QString &message) = 0;
     virtual void SetAlarm(bool on) = 0;                 // the alarm timer tmrAlarm on or off
     virtual void Show_Warning_Symbol(bool show) = 0;    // the blinking warning picture

@@ -9,12 +9,16 @@
 #include "platform/Connection.h"
 #include "platform/EndProgram.h"
 #include "platform/Error.h"
+#include "platform/StoredServer.h"
 
 #include <QDateTime>
 
 namespace {
 const QString kQuorvel = QStringLiteral("QUORVEL");
 const QString kSource = QStringLiteral("QUORVEL: ");
+// The reconnect timer probes every few seconds on the user-interface thread; a server that does
+// not answer must not hold the program for the driver's default wait.
+constexpr int kProbeConnectTimeout = 3;
 } // namespace
 
 QString FormatServerDateTime(const QDateTime &at, int formatCode)
@@ -67,6 +71,20 @@ void HandleConnectionError(const QString &description)
     window.DisplayMessage(kSource, description);
     WriteLog(kQuorvel, description + QStringLiteral("Cannot Access server date, kaya naman 1."), LogError, kQuorvel,
              kQuorvel);
+}
+
+bool TestServerConnection()
+{
+    try {
+        platform::ServerSettings settings = platform::LoadStoredServerSettings();
+        settings.connectTimeout = kProbeConnectTimeout;
+        platform::Connection probe;
+        probe.Open(settings);
+        probe.Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void ReportCommunicationError(const QString &description, const QString &logSuffix)

@@ -18,6 +18,11 @@ QString FormatServerDateTime(const QDateTime &at, int formatCode);
 // description of the error being handled.
 void HandleConnectionError(const QString &description);
 
+// The database probe: opens and drops a connection of its own, built from the log-in library's
+// stored server settings with a short connect timeout. False on any failure, silently; the
+// operator object's connection is never touched.
+bool TestServerConnection();
+
 // The error path of a communication handler, in its order: the hook, "QUORVEL: " and the
 // description in the activity window, and an error-log record of the description followed by
 // logSuffix (sender, socket and receiver "QUORVEL").

@@ -11,6 +11,31 @@ class Recordset;
 
 // ---- Start-up procedure and its globals ----
 
+// Set by Main on every run.
+extern QString strEmployeeCode;         // the operator's employee number after the log-in
+extern qint16 intCtrlIdCounter;         // the message-control-id fallback's counter
+extern bool bolHasActiveWorkstation;    // the main window opens the workstation screen while False
+// Set True by the database reconnection before it runs Main again; Main then shows no splash and
+// clears it once it has completed.
+extern bool bolReconnecting;
+
+// How Main ended. In production the error path ends the process at once; it returns only where
+// the ending is replaced (tests).
+enum class StartupResult {
+    Completed,        // ready for communication
+    EndedAtLogIn,     // the operator did not log in
+    AlreadyRunning,   // another copy of the program runs
+    Failed,           // the error path was taken
+};
+
+// The start-up procedure: the operator object, the single-instance test, the log-in, the
+// connection tuning, the settings, the splash (first run only), the activity window and the
+// status bar, and the ready notice.
+StartupResult Main();
+
+// The ProgID of the log-in library's operator object.
+inline const QString kCurrentUserProgId = QStringLiteral("Quorvel_User.clsCurrentUser");
+
 
 // ---- Formula hook ----
 

@@ -40,6 +40,25 @@ QString odbcValue(const QString &v)
 }
 } // namespace
 
+Recordset ReadAll(QSqlQuery &query)
+{
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    if (query.isSelect()) {
+        const QSqlRecord rec = query.record();
+        for (int c = 0; c < rec.count(); ++c)
+            columns << rec.fieldName(c);
+        while (query.next()) {
+            QVector<QVariant> row;
+            row.reserve(rec.count());
+            for (int c = 0; c < rec.count(); ++c)
+                row << query.value(c);
+            rows << row;
+        }
+    }
+    return Recordset(columns, rows);
+}
+
 QVariant bindValue(const QVariant &arg)
 {
     if (!arg.isValid())
@@ -199,11 +218,10 @@ void Connection::run(QSqlQuery &query, const QString &text, const QVariantList &
 {
     for (int i = 0; i < args.size(); ++i)
         query.bindValue(i, bindValue(args[i]));
-    if (!query.exec()) {
-        const Error e = sqlError(query.lastError(), text);
-        m_statements.remove(text);
-        throw e;
-    }
+    // A failed statement stays prepared: it is still valid on the server, and freeing it inside
+    // an aborted transaction would fail too.
+    if (!query.exec())
+        throw sqlError(query.lastError(), text);
 }
 
 Recordset Connection::OpenRecordset(const QString &source, const QVariantList &args)
@@ -213,22 +231,9 @@ Recordset Connection::OpenRecordset(const QString &source, const QVariantList &a
     const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
     QSqlQuery &q = prepared(text);
     run(q, text, args);
-    QStringList columns;
-    QVector<QVector<QVariant>> rows;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c)
-            columns << rec.fieldName(c);
-        while (q.next()) {
-            QVector<QVariant> row;
-            row.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
-                row << q.value(c);
-            rows << row;
-        }
-    }
+    Recordset rs = ReadAll(q);
     q.finish();
-    return Recordset(columns, rows);
+    return rs;
 }
 
 void Connection::Execute(const QString &source, const QVariantList &args)
@@ -283,11 +288,8 @@ void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &para
         else
             q.bindValue(i, bindValue(params[i].value), QSql::In);
     }
-    if (!q.exec()) {
-        const Error e = sqlError(q.lastError(), procedure);
-        m_statements.remove(text);
-        throw e;
-    }
+    if (!q.exec())
+        throw sqlError(q.lastError(), procedure);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].output)
             params[i].value = q.boundValue(i);

@@ -1,0 +1,6 @@
+#include "watchdog/Lazarix.h"
+
+int main(int argc, char **argv)
+{
+    return LazarixMain(argc, argv);
+}

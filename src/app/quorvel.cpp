@@ -1,0 +1,14 @@
+#include "core/modMain.h"
+#include "engine/frmMessageWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // The application name stays the executable's: the single-instance lock names the process by it.
+    QApplication app(argc, argv);
+    frmMessageWindow::Install();
+    if (Main() != StartupResult::Completed)
+        return 0;  // no window was opened
+    return app.exec();
+}

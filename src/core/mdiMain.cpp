@@ -1,0 +1,115 @@
+#include "mdiMain.h"
+
+#include "ProgramSettings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+QPointer<mdiMain> &theWindow()
+{
+    static QPointer<mdiMain> window;
+    return window;
+}
+} // namespace
+
+mdiMain &mdiMain::instance()
+{
+    if (!theWindow()) {
+        auto *window = new mdiMain;
+        theWindow() = window;
+        // Load runs once the window is the process's main window, so what it calls reaches it.
+        window->Form_Load();
+    }
+    return *theWindow();
+}
+
+mdiMain *mdiMain::loaded() { return theWindow().data(); }
+
+mdiMain::mdiMain()
+{
+    m_mdiArea = new QMdiArea(this);
+    setCentralWidget(m_mdiArea);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuConnect = file->addAction(QStringLiteral("&Connect"));
+    mnuConnect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    mnuDisconnect = file->addAction(QStringLiteral("&Disconnect"));
+    mnuDisconnect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    mnuDisconnect->setEnabled(false);
+    file->addSeparator();
+    mnuTray = file->addAction(QStringLiteral("Hide to &Tray"));
+    mnuTray->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuTray->setEnabled(false);
+    mnuExit = file->addAction(QStringLiteral("E&xit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    // The toolbar's buttons are actions of their own: some windows switch a button without its
+    // menu item (the file-mode timer start greys Connect on the toolbar only).
+    tbrMain = addToolBar(QStringLiteral("tbrMain"));
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setMovable(false);
+    struct ButtonDef {
+        const char *key;
+        const char *toolTip;
+        QStyle::StandardPixmap picture;
+        bool enabled;
+    };
+    const ButtonDef buttons[] = {
+        {"Connect", "Ctrl+C", QStyle::SP_MediaPlay, true},
+        {"Disconnect", "Ctrl+D", QStyle::SP_MediaStop, false},
+        {nullptr, nullptr, {}, true},
+        {"Messages", "Ctrl+M", QStyle::SP_FileDialogDetailedView, false},
+        {"Logs", "Ctrl+L", QStyle::SP_FileDialogContentsView, true},
+        {"Hide", "Ctrl+T", QStyle::SP_TitleBarMinButton, false},
+        {nullptr, nullptr, {}, true},
+        {"Exit", "Ctrl+X", QStyle::SP_DialogCloseButton, true},
+    };
+    for (const ButtonDef &b : buttons) {
+        if (!b.key) {
+            m_buttons.append(tbrMain->addSeparator());
+            continue;
+        }
+        QAction *button = tbrMain->addAction(style()->standardIcon(b.picture), QString::fromLatin1(b.key));
+        button->setObjectName(QString::fromLatin1(b.key));
+        button->setToolTip(QString::fromLatin1(b.toolTip));
+        button->setEnabled(b.enabled);
+        m_buttons.append(button);
+    }
+
+    sbStatus = statusBar();
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setSizeGripEnabled(false);
+    const std::pair<const char *, const char *> panels[] = {
+        {"sbServer", "Server: "}, {"sbMode", "Mode: "}, {"sbHost", "Host: "}};
+    for (const auto &[key, text] : panels) {
+        auto *panel = new QLabel(QString::fromLatin1(text), sbStatus);
+        panel->setObjectName(QString::fromLatin1(key));
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(200);
+        sbStatus->addWidget(panel, 1);
+        m_panels.append(panel);
+    }
+}
+
+mdiMain::~mdiMain() = default;
+
+void mdiMain::Form_Load() { setWindowTitle(kProgramTitle); }
+
+QLabel *mdiMain::Panel(const QString &key) const
+{
+    for (QLabel *panel : m_panels)
+        if (panel->objectName() == key)
+            return panel;
+    return nullptr;
+}
+
+QAction *mdiMain::Button(int index) const { return m_buttons.value(index - 1, nullptr); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QStatusBar;
+class QToolBar;
+
+// The MDI main window: the frame in which the activity window, the log viewer and the maintenance
+// screens open as child windows, with the menus, the toolbar and the status bar. There is one per
+// process, loaded on first use.
+class mdiMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The main window, loaded (and its Load run) when it is not loaded.
+    static mdiMain &instance();
+    // The main window when it is loaded, else nullptr (using instance() would load it).
+    static mdiMain *loaded();
+
+    ~mdiMain() override;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+    // sbStatus: the panels keyed "sbServer", "sbMode" and "sbHost", in that order on the bar.
+    QStatusBar *sbStatus = nullptr;
+    QLabel *Panel(const QString &key) const;
+
+    // tbrMain: buttons by their index 1 to 8 (3 and 7 are separators), switched by other windows.
+    QToolBar *tbrMain = nullptr;
+    QAction *Button(int index) const;
+
+    // The File menu's items.
+    QAction *mnuConnect = nullptr;
+    QAction *mnuDisconnect = nullptr;
+    QAction *mnuTray = nullptr;
+    QAction *mnuExit = nullptr;
+
+private:
+    mdiMain();
+    void Form_Load();
+
+    QMdiArea *m_mdiArea = nullptr;
+    QList<QLabel *> m_panels;
+    QList<QAction *> m_buttons;
+};

@@ -1,0 +1,172 @@
+#include "modFiles.h"
+
+#include "ActivityWindow.h"
+#include "ProgramSettings.h"
+#include "ServerClock.h"
+#include "WriteLog.h"
+
+#include "platform/Ansi.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+const QString kQuorvel = QStringLiteral("QUORVEL");
+const QString kSource = QStringLiteral("QUORVEL: ");
+const QString kExtension = QStringLiteral(".hl7");
+
+// The classic file errors, so the activity window and the error log read as they always have.
+platform::Error fileError(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR: return platform::Error(platform::err::PathNotFound, QStringLiteral("Path not found"));
+    case EACCES:
+    case EPERM:
+    case EROFS: return platform::Error(platform::err::PermissionDenied, QStringLiteral("Permission denied"));
+    case ENOSPC:
+    case EDQUOT: return platform::Error(61, QStringLiteral("Disk full"));
+    default: return platform::Error(platform::err::FileIO, QStringLiteral("Path/File access error"));
+    }
+}
+
+// A name from a received block or the database becomes one plain file name: nothing in it can
+// reach another folder or make a name the file system refuses.
+QString cleanFileName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString s = name;
+    for (QChar &c : s)
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    return s;
+}
+
+QString inFolder(const QString &folder, const QString &fileName)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + fileName : folder + QLatin1Char('/') + fileName;
+}
+
+QString existingOrProgramFolder(const QString &folder)
+{
+    return QFileInfo(folder).isDir() ? folder : platform::programFolder();
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes bytes to a temporary file in the folder (its name does not end in ".hl7", so no poll
+// lists it), flushes it to disk and renames it to the first free name nameFor(0), nameFor(1), ...;
+// with replace, nameFor(0) is taken whether it exists or not. Returns the final path.
+template <typename NameFor>
+QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameFor, bool replace)
+{
+    if (!QFileInfo(folder).isDir())
+        throw fileError(ENOENT);
+    QTemporaryFile temp(inFolder(folder, QStringLiteral(".quorvel-XXXXXX.tmp")));
+    if (!temp.open())
+        throw fileError(errno);
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        throw fileError(errno);
+    if (::fsync(temp.handle()) != 0)
+        throw fileError(errno);
+    const QByteArray from = QFile::encodeName(temp.fileName());
+    for (int n = 0; n < 10000; ++n) {
+        const QString path = inFolder(folder, nameFor(n));
+        const QByteArray to = QFile::encodeName(path);
+        int rc = 0;
+        if (replace) {
+            rc = ::rename(from.constData(), to.constData());
+        } else {
+            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+            if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+                // A file system without the no-replace rename: test first, then rename.
+                if (QFileInfo::exists(path))
+                    continue;
+                rc = ::rename(from.constData(), to.constData());
+            } else if (rc != 0 && errno == EEXIST) {
+                continue;
+            }
+        }
+        if (rc != 0)
+            throw fileError(errno);
+        temp.setAutoRemove(false);
+        syncFolder(folder);
+        return path;
+    }
+    throw fileError(EEXIST);
+}
+
+bool reportWriteError(const platform::Error &e)
+{
+    HandleConnectionError(e.description());
+    MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Generating HL7 File: ") + e.description());
+    WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+    return false;
+}
+
+QByteArray fileContent(const QString &content) { return platform::toAnsi(content + QStringLiteral("\r\n")); }
+} // namespace
+
+bool FileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+bool WriteRequestFile(const QString &content, const QString &name)
+{
+    try {
+        // In file mode the folder is the workstation's inbox: writing elsewhere would not deliver.
+        const QString folder = bolFileMode ? strRequestDir : existingOrProgramFolder(strRequestDir);
+        const QString fileName = cleanFileName(name) + kExtension;
+        const QString path = placeWhole(folder, fileContent(content), [&](int) { return fileName; }, true);
+        MessageWindow().DisplayMessage(kSource, QStringLiteral("Successfully Generated - > ") + path);
+        return true;
+    } catch (const platform::Error &e) {
+        return reportWriteError(e);
+    }
+}
+
+void DeleteRequestFile(const QString &name)
+{
+    if (bolFileMode)
+        return;
+    try {
+        const QString path = inFolder(existingOrProgramFolder(strRequestDir), cleanFileName(name) + kExtension);
+        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+            if (errno == ENOENT)
+                throw platform::Error(platform::err::FileNotFound, QStringLiteral("File not found"));
+            throw fileError(errno);
+        }
+        MessageWindow().DisplayMessage(kSource, QStringLiteral("Successfully Removed - > '") + name + QLatin1Char('\''));
+    } catch (const platform::Error &e) {
+        ReportCommunicationError(e.description());
+    }
+}
+
+bool WriteResultFile(const QString &content, const QString &name)
+{
+    try {
+        const QString base = cleanFileName(name) + QLatin1Char('-') + platform::Now().toString(QStringLiteral("MMddyyyyHHmmss"));
+        const QString path = placeWhole(
+            existingOrProgramFolder(strResultDir), fileContent(content),
+            [&](int n) { return n == 0 ? base + kExtension : base + QLatin1Char('-') + QString::number(n) + kExtension; },
+            false);
+        MessageWindow().DisplayMessage(kSource, QStringLiteral("Successfully Generated - > ") + path);
+        return true;
+    } catch (const platform::Error &e) {
+        return reportWriteError(e);
+    }
+}

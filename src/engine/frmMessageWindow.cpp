@@ -1,0 +1,465 @@
+#include "frmMessageWindow.h"
+
+#include "core/ProgramSettings.h"
+#include "core/WriteLog.h"
+#include "core/mdiMain.h"
+#include "hl7/MessageDef.h"
+
+#include "platform/Error.h"
+#include "platform/Intervals.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/Winsock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSoundEffect>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+const QString kQuorvel = QStringLiteral("QUORVEL");
+const QString kSource = QStringLiteral("QUORVEL: ");
+// A box holding more than this many characters is emptied.
+constexpr qsizetype kTextLimit = 15999;
+
+// Design places and sizes are in twips, 15 to the pixel on a standard screen.
+constexpr int px(int twips) { return twips / 15; }
+
+const QColor kBand(0x1C, 0x5C, 0xB5);  // &H00B55C1C& (blue, green, red)
+
+// A frame that reports a click on itself or on the pictures and labels it holds.
+class ClickFrame final : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (onClick && rect().contains(event->position().toPoint()))
+            onClick();
+    }
+};
+
+void setColours(QWidget *w, const QColor &text, const QColor &background)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Button, background);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFont fontOf(const QString &family, qreal points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+void frmMessageWindow::Install()
+{
+    setActivityWindowFactory([]() -> ActivityWindow * { return new frmMessageWindow; });
+}
+
+frmMessageWindow &frmMessageWindow::Instance()
+{
+    auto *window = dynamic_cast<frmMessageWindow *>(&MessageWindow());
+    if (!window)
+        throw platform::Error(platform::err::ObjectRequired, QStringLiteral("Object variable or With block variable not set"));
+    return *window;
+}
+
+frmMessageWindow::frmMessageWindow()
+{
+    setWindowTitle(QStringLiteral("Activity Window"));
+
+    fraHeader = new QFrame(this);
+    fraHeader->setGeometry(0, 0, px(9825), px(585));
+    setColours(fraHeader, Qt::white, kBand);
+    for (int i = 1; i >= 0; --i) {
+        // Element 1 is the black shadow, 30 twips behind the white title.
+        QLabel *label = new QLabel(QStringLiteral("Connectivity Events"), fraHeader);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(fontOf(QStringLiteral("Tahoma"), 14.25, true));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, i == 0 ? Qt::white : Qt::black);
+        label->setPalette(p);
+        label->adjustSize();
+        label->move(px(120) + (i == 1 ? px(30) : 0), px(90) + (i == 1 ? px(30) : 0));
+        lblHeader[i] = label;
+    }
+
+    chkShow = new QCheckBox(QStringLiteral("Always show when connected"), fraHeader);
+    chkShow->setFont(fontOf(QStringLiteral("Tahoma"), 8.25));
+    setColours(chkShow, Qt::white, kBand);
+    // A substitute for a missing Tahoma may need more room than the design gave the caption.
+    chkShow->setGeometry(0, px(180), qMax(px(2505), chkShow->sizeHint().width()), px(255));
+    connect(chkShow, &QCheckBox::clicked, this, &frmMessageWindow::chkShow_Click);
+
+    cmdHide = new QToolButton(fraHeader);
+    cmdHide->setToolTip(QStringLiteral("Hide Window"));
+    cmdHide->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    cmdHide->setGeometry(0, px(120), px(375), px(330));
+    connect(cmdHide, &QToolButton::clicked, this, &frmMessageWindow::cmdHide_Click);
+
+    rtbHL7 = new QPlainTextEdit(this);
+    rtbHL7->setReadOnly(true);
+    rtbHL7->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    rtbHL7->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setColours(rtbHL7, Qt::green, Qt::black);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(9.75);
+    rtbHL7->setFont(fixed);
+    rtbHL7->setGeometry(0, px(570), px(9825), px(5025));
+    rtbHL7->installEventFilter(this);
+
+    auto *picture = new ClickFrame(this);
+    picture->setGeometry(0, 0, px(2805), px(3555));
+    setColours(picture, Qt::yellow, Qt::black);
+    picture->onClick = [this] { pctReconnect_Click(); };
+    auto *image = new QLabel(picture);
+    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(128, 128));
+    image->setAlignment(Qt::AlignCenter);
+    image->setGeometry(0, px(150), px(2805), px(3555) - px(945) - px(150));
+    auto *caption = new QLabel(QStringLiteral("Click Me or Press F5 to Re-establish Connection."), picture);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setFont(fontOf(QStringLiteral("Arial"), 11.25, true));
+    setColours(caption, Qt::yellow, Qt::black);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(true);
+    caption->setGeometry(px(15), px(3555) - px(945), px(2775), px(945));
+    picture->hide();
+    pctReconnect = picture;
+
+    wsSocket = {new platform::Winsock(this)};
+    wsResultPort = {new platform::Winsock(this)};
+
+    tmrGetRequests = NewTimer("tmrGetRequests", 4000);
+    connect(tmrGetRequests, &QTimer::timeout, this, &frmMessageWindow::tmrGetRequests_Timer);
+    tmrGetResult = NewTimer("tmrGetResult", 5000);
+    connect(tmrGetResult, &QTimer::timeout, this, &frmMessageWindow::tmrGetResult_Timer);
+    // The per-workstation arrays start with their element 0, as on the form.
+    tmrListen = {NewTimer("tmrListen", 4000)};
+    connect(tmrListen[0], &QTimer::timeout, this, [this] { tmrListen_Timer(0); });
+    tmrConnect = {NewTimer("tmrConnect", 2000)};
+    connect(tmrConnect[0], &QTimer::timeout, this, [this] { tmrConnect_Timer(0); });
+    tmrTimer = {NewTimer("tmrTimer", 10000)};
+    connect(tmrTimer[0], &QTimer::timeout, this, [this] { tmrTimer_Timer(0); });
+    tmrUntagOrder = NewTimer("tmrUntagOrder", 1000);
+    connect(tmrUntagOrder, &QTimer::timeout, this, &frmMessageWindow::tmrUntagOrder_Timer);
+    tmrReconnectServer = NewTimer("tmrReconnectServer", 3000);
+    connect(tmrReconnectServer, &QTimer::timeout, this, &frmMessageWindow::tmrReconnectServer_Timer);
+    tmrAlarm = NewTimer("tmrAlarm", 2000);
+    connect(tmrAlarm, &QTimer::timeout, this, &frmMessageWindow::tmrAlarm_Timer);
+    tmrWarning = NewTimer("tmrWarning", 500);
+    connect(tmrWarning, &QTimer::timeout, this, &frmMessageWindow::tmrWarning_Timer);
+}
+
+frmMessageWindow::~frmMessageWindow() { activityWindowDestroyed(this); }
+
+QTimer *frmMessageWindow::NewTimer(const char *name, int productionMs)
+{
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(platform::Interval(timer->objectName(), productionMs));
+    return timer;
+}
+
+void frmMessageWindow::Load()
+{
+    // A child window of the main window, shown in its top left corner as it is created.
+    mdiMain &main = mdiMain::instance();
+    m_subWindow = main.mdiArea()->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    connect(main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        if (w && w == m_subWindow)
+            Form_Activate();
+    });
+    main.installEventFilter(this);
+    m_subWindow->move(0, 0);
+    m_subWindow->show();
+
+    try {
+        ArrangeControls();
+        FitToMainWindow();
+        StartTimers();
+        chkShow->setChecked(intAlwaysShowWindow != 0);
+        flResults.setPath(strResultDir);
+        flRequests.setPath(strRequestDir);
+        if (rtbHL7->isVisible())
+            rtbHL7->setFocus();
+    } catch (const platform::Error &e) {
+        DisplayMessage(kSource, e.description());
+        WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+    }
+}
+
+void frmMessageWindow::Form_Activate()
+{
+    fraHeader->lower();
+    ArrangeControls();
+    if (rtbHL7->isVisible())
+        rtbHL7->setFocus();
+}
+
+void frmMessageWindow::Unload()
+{
+    if (m_unloading)
+        return;
+    if (m_subWindow) {
+        m_subWindow->close();  // closes this window first, which runs the unload
+    } else {
+        Form_Unload();
+        deleteLater();
+    }
+}
+
+void frmMessageWindow::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmMessageWindow::Form_Unload()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    if (bolConnected)
+        DisconnectToWorkStation();
+    for (QTimer *timer : findChildren<QTimer *>())
+        timer->stop();
+    for (platform::Winsock *socket : findChildren<platform::Winsock *>())
+        socket->Close();
+    if (m_alarmSound)
+        m_alarmSound->stop();
+    if (mdiMain *main = mdiMain::loaded())
+        main->removeEventFilter(this);
+    // The next use creates a new window, even before this one is deleted.
+    activityWindowDestroyed(this);
+}
+
+void frmMessageWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ArrangeControls();
+}
+
+bool frmMessageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rtbHL7 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        pctReconnect_Click();
+        return true;
+    }
+    if (watched == mdiMain::loaded() && event->type() == QEvent::Resize) {
+        ArrangeControls();
+        FitToMainWindow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The controls follow the main window's size (in twips: W and H), each step on its own.
+void frmMessageWindow::ArrangeControls()
+{
+    const mdiMain *main = mdiMain::loaded();
+    if (!main)
+        return;
+    const int W = main->width();
+    const int H = main->height();
+    fraHeader->resize(qMax(0, W - px(200)), fraHeader->height());
+    rtbHL7->resize(qMax(0, W - px(200)), rtbHL7->height());
+    rtbHL7->resize(rtbHL7->width(), qMax(0, H - px(2250)));
+    cmdHide->move(W - px(650), cmdHide->y());
+    // Clear of the hide button also when a wider substitute font made the box wider.
+    chkShow->move(qMin(W - px(3300), cmdHide->x() - chkShow->width() - 2), chkShow->y());
+    pctReconnect->move(W - px(3500), pctReconnect->y());
+    pctReconnect->move(pctReconnect->x(), rtbHL7->y() + px(800));
+}
+
+// The child window takes the size that shows all its controls.
+void frmMessageWindow::FitToMainWindow()
+{
+    if (!m_subWindow)
+        return;
+    const QSize content(rtbHL7->x() + rtbHL7->width(), rtbHL7->y() + rtbHL7->height());
+    m_subWindow->resize(content + (m_subWindow->size() - size()));
+}
+
+// ---- The activity text ----
+
+void frmMessageWindow::SetText(const QString &text)
+{
+    const QString before = m_text;
+    m_text = text.size() > kTextLimit ? QString() : text;
+    auto view = [](QString s) {
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return s;
+    };
+    // Appending adds to the end of the shown text; anything else shows the text anew.
+    if (!before.isEmpty() && m_text.startsWith(before) && !before.endsWith(QLatin1Char('\r'))) {
+        QTextCursor cursor(rtbHL7->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(view(m_text.mid(before.size())));
+    } else {
+        rtbHL7->setPlainText(view(m_text));
+    }
+    QTextCursor end = rtbHL7->textCursor();
+    end.movePosition(QTextCursor::End);
+    rtbHL7->setTextCursor(end);
+    rtbHL7->ensureCursorVisible();
+}
+
+void frmMessageWindow::AppendLine(const QString &line)
+{
+    SetText(m_text.isEmpty() ? line : m_text + QStringLiteral("\r\n") + line);
+}
+
+void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &Message)
+{
+    if (Message.isEmpty())
+        return;
+    const QStringList pieces = Message.split(QLatin1Char('\r'));
+    const qsizetype n = pieces.size() - 1;
+    if (n == 0) {
+        AppendLine(MsgSource + QLatin1Char(' ') + Message);
+        return;
+    }
+    // Every piece followed by a CR is its own line; what follows the last CR is not shown. Other
+    // handlers run between the lines, and one of them may destroy this window.
+    QPointer<frmMessageWindow> self(this);
+    for (qsizetype i = 0; i < n; ++i) {
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+        const MessageDef &codec = objMessageDef();
+        QString piece = pieces[i];
+        if (codec.Has_VT(piece))
+            piece = QStringLiteral("<VT>") + codec.Remove_VT(piece) + QStringLiteral("<CR>");
+        else if (codec.Has_FS(piece))
+            piece = QStringLiteral("<FS><CR>");
+        else
+            piece += QStringLiteral("<CR>");
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+        if (!m_text.isEmpty())
+            piece.remove(QLatin1Char('\n'));
+        AppendLine(MsgSource + QLatin1Char(' ') + piece);
+    }
+}
+
+// ---- Timers, warning and alarm ----
+
+void frmMessageWindow::StartTimers()
+{
+    if (bolFileMode) {
+        tmrGetRequests->start();
+        tmrGetResult->start();
+        mdiMain &main = mdiMain::instance();
+        main.Button(1)->setEnabled(false);
+        main.Button(6)->setEnabled(true);
+        main.mnuTray->setEnabled(true);
+    }
+    tmrGetResult->start();
+}
+
+void frmMessageWindow::EnableDisconnectExit(bool enabled)
+{
+    mdiMain &main = mdiMain::instance();
+    main.Button(2)->setEnabled(enabled);
+    main.Button(8)->setEnabled(enabled);
+    main.mnuDisconnect->setEnabled(enabled);
+    main.mnuExit->setEnabled(enabled);
+}
+
+void frmMessageWindow::SetAlarm(bool on)
+{
+    if (on != tmrAlarm->isActive())
+        on ? tmrAlarm->start() : tmrAlarm->stop();
+}
+
+void frmMessageWindow::StartReconnectServer()
+{
+    if (!tmrReconnectServer->isActive())
+        tmrReconnectServer->start();
+}
+
+void frmMessageWindow::Show_Warning_Symbol(bool blnEnable)
+{
+    if (blnEnable != tmrWarning->isActive())
+        blnEnable ? tmrWarning->start() : tmrWarning->stop();
+    pctReconnect->setVisible(blnEnable);
+}
+
+void frmMessageWindow::tmrWarning_Timer() { pctReconnect->setVisible(pctReconnect->isHidden()); }
+
+void frmMessageWindow::tmrAlarm_Timer()
+{
+    // Played asynchronously: the call returns at once. Without the file the system's own sound;
+    // without a sound device nothing is heard and nothing is reported.
+    const QString wave = platform::programFolder() + QStringLiteral("/ringout.wav");
+    if (!QFileInfo::exists(wave)) {
+        QApplication::beep();
+        return;
+    }
+    if (!m_alarmSound)
+        m_alarmSound = new QSoundEffect(this);
+    const QUrl source = QUrl::fromLocalFile(wave);
+    if (m_alarmSound->source() != source)
+        m_alarmSound->setSource(source);
+    m_alarmSound->play();
+}
+
+// ---- Controls ----
+
+void frmMessageWindow::chkShow_Click()
+{
+    const QString value = chkShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    try {
+        platform::SaveSetting(kFormsApp, QStringLiteral("LIS_MessageWindow"), QStringLiteral("AlwaysShowWindow"), value);
+        intAlwaysShowWindow = value.toInt();
+    } catch (const platform::Error &e) {
+        DisplayMessage(kSource, e.description());
+        WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+    }
+}
+
+// ---- Not built yet ----
+// The main window's showMessageWindow, the workstation connections, the polls, the database
+// reconnection and the acknowledgement follow-up fill these in; until then they do nothing.
+
+void frmMessageWindow::cmdHide_Click() {}
+void frmMessageWindow::pctReconnect_Click() {}
+void frmMessageWindow::DisconnectToWorkStation() {}
+void frmMessageWindow::TagOrder(const QString &) {}
+void frmMessageWindow::ResendOrder(const QString &) {}
+void frmMessageWindow::tmrGetRequests_Timer() {}
+void frmMessageWindow::tmrGetResult_Timer() {}
+void frmMessageWindow::tmrListen_Timer(int) {}
+void frmMessageWindow::tmrConnect_Timer(int) {}
+void frmMessageWindow::tmrTimer_Timer(int) {}
+void frmMessageWindow::tmrUntagOrder_Timer() {}
+void frmMessageWindow::tmrReconnectServer_Timer() {}

@@ -1,0 +1,268 @@
+// Result storage: one inbound message applied to the database in one transaction.
+#include "MessageDef.h"
+
+#include "core/ActivityWindow.h"
+#include "core/CurrentUser.h"
+#include "core/ProgramSettings.h"
+#include "core/ServerClock.h"
+#include "core/modMain.h"
+
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "platform/VbText.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+const QString kGlucoseLISId = QStringLiteral("GLUC-POCT");
+
+bool resultTransactionOpen = false;
+
+// Keeps ResultTransactionOpen() true from the begin of the transaction to its end, whichever way
+// it ends.
+class OpenResultTransaction {
+public:
+    OpenResultTransaction() { resultTransactionOpen = true; }
+    ~OpenResultTransaction() { resultTransactionOpen = false; }
+    OpenResultTransaction(const OpenResultTransaction &) = delete;
+    OpenResultTransaction &operator=(const OpenResultTransaction &) = delete;
+};
+
+// OBR-2 as the note procedure takes it, at least eight digits with leading zeros. A sample id
+// that is not made of digits goes unchanged rather than failing the whole message.
+QString sampleIdOf8(const QString &placerOrderNumber)
+{
+    const QString digits = vb::Trim(placerOrderNumber);
+    if (digits.isEmpty())
+        return placerOrderNumber;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return placerOrderNumber;
+    return digits.rightJustified(8, QLatin1Char('0'));
+}
+
+const QString &notBlankOr(const QString &value, const QString &fallback)
+{
+    return vb::Trim(value).isEmpty() ? fallback : value;
+}
+
+// The first row's column, "" when there is no row.
+QString firstRowText(const QString &procedure, const QVariantList &args, const QString &column)
+{
+    platform::Recordset rs = SQLConnection().OpenRecordset(procedure, args);
+    QString text = rs.RecordCount() >= 1 ? rs.Text(column) : QString();
+    rs.Close();
+    return text;
+}
+
+} // namespace
+
+bool ResultTransactionOpen() { return resultTransactionOpen; }
+
+bool MessageDef::HandleInput(const QString &LISData)
+{
+    if (strLISId == kGlucoseLISId)
+        return HandleInputPOCT(LISData);
+    return ApplyMessage(LISData, ResultMode::Laboratory);
+}
+
+bool MessageDef::HandleInputPOCT(const QString &LISData) { return ApplyMessage(LISData, ResultMode::Glucose); }
+
+bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
+{
+    const QStringList lines = LISData.split(QLatin1Char('\r'));
+    QPointer<platform::Connection> connection;
+    bool began = false;
+    // A reconnection that runs in a yield reopens the connection, and the transaction with the
+    // lines stored so far is gone: going on would commit the rest alone and report it all applied.
+    const auto requireTransaction = [&] {
+        if (!connection || !connection->InTransaction())
+            throw platform::Error(platform::err::ConnectionClosed,
+                                  QStringLiteral("The connection was reset while the result was being stored."));
+    };
+    QString failure;
+    try {
+        connection = &SQLConnection();
+        connection->BeginTrans();
+        began = true;
+        const OpenResultTransaction open;
+        // A text without any CR (segments ended by LF alone, which the caller removed) is not a
+        // message: it is taken as applied with nothing stored.
+        if (LISData.contains(QLatin1Char('\r'))) {
+            QString orcNotes, obrNotes;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QCoreApplication::processEvents();
+                requireTransaction();
+                if (!Is_Valid_Line(lines[i]))
+                    continue;
+                getSegment(Remove_VT(lines[i]));
+                switch (m_segmentType) {
+                case segMSA: {
+                    const QString code = m_records[segMSA][1];
+                    const QString msgCtrlId = m_records[segMSA][2];
+                    if (code == QLatin1String("AE") || code == QLatin1String("CE"))
+                        MessageWindow().ResendOrder(msgCtrlId);
+                    else if (code == QLatin1String("AA") || code == QLatin1String("CA"))
+                        MessageWindow().TagOrder(msgCtrlId);
+                    break;
+                }
+                case segNTE: SaveNote(); break;
+                case segORC:
+                    if (mode == ResultMode::Laboratory)
+                        orcNotes = CollectNotes(lines, i + 1);
+                    break;
+                case segOBR:
+                    if (mode == ResultMode::Laboratory)
+                        obrNotes = CollectNotes(lines, i + 1);
+                    break;
+                case segOBX:
+                    if (mode == ResultMode::Laboratory)
+                        SaveResult(lines, i, orcNotes, obrNotes);
+                    else
+                        SaveGlucoseResult(lines, i);
+                    break;
+                default: break;
+                }
+            }
+        }
+        requireTransaction();
+        connection->CommitTrans();
+        return true;
+    } catch (const platform::Error &e) {
+        failure = e.description();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (began && connection && connection->InTransaction()) {
+        try {
+            connection->RollbackTrans();
+        } catch (const platform::Error &) {
+            // The connection is gone and its transaction with it; the first error is the one to report.
+        }
+    }
+    ReportCommunicationError(failure);
+    return false;
+}
+
+// The NTE lines from line `from` on parsed into NTERecord in turn; their comments that are not
+// blank, joined by CR LF.
+QString MessageDef::CollectNotes(const QStringList &lines, qsizetype from)
+{
+    QString notes;
+    for (qsizetype k = from; k < lines.size() && Is_Valid_Line(lines[k]) && m_segmentType == segNTE; ++k) {
+        getSegment(Remove_VT(lines[k]));
+        const QString &comment = m_records[segNTE][3];
+        if (vb::Trim(comment).isEmpty())
+            continue;
+        if (!notes.isEmpty())
+            notes += QLatin1String("\r\n");
+        notes += comment;
+    }
+    return notes;
+}
+
+// A note belongs to the last OBX when it carries that OBX's set id, else to the order's test.
+void MessageDef::SaveNote()
+{
+    const Record &nte = m_records[segNTE];
+    const Record &obx = m_records[segOBX];
+    const Record &obr = m_records[segOBR];
+    const QString &code = nte[1] == obx[obxSetId] ? obx[obxTestCode] : obr[44];
+    SQLConnection().Execute(QStringLiteral("Laboratory..Lab_Barcode_SaveInsFlag"),
+                            {strLISId, sampleIdOf8(obr[2]), code, nte[3]});
+}
+
+void MessageDef::SaveResult(const QStringList &lines, qsizetype i, const QString &orcNotes, const QString &obrNotes)
+{
+    Record &obx = m_records[segOBX];
+    Record &obr = m_records[segOBR];
+    const Record &pid = m_records[segPID];
+    const Record &orc = m_records[segORC];
+    const Record &nte = m_records[segNTE];
+    const Record &msh = m_records[segMSH];
+
+    const QString analysed = formatDT(obx[obxAnalysisDT], 3);
+    const QString observed = formatDT(obx[obxObservationDT], 3);
+
+    QString patientName;
+    if (!pid[6].isEmpty() || !pid[5].isEmpty()) {
+        patientName = pid[5] + QLatin1String(", ") + pid[6];
+        if (!pid[7].isEmpty())
+            patientName += QLatin1Char(' ') + pid[7];
+    }
+
+    QString examName = firstRowText(QStringLiteral("Laboratory..Lab_Barcode_GetInstrumentExamName"),
+                                    {obx[obxTestCode], strLISId}, QStringLiteral("InstrumentExamName"));
+    if (examName.isEmpty())
+        examName = obx[obxTestCode];
+    const QString refNum =
+        firstRowText(QStringLiteral("Laboratory..Lab_Barcode_GetChargeSlip"), {obr[2], obr[44]}, QStringLiteral("RefNum"));
+
+    Clear_NTE();
+    const QString obxNotes = CollectNotes(lines, i + 1);
+
+    const QString received = formatDT(obr[14], 3);
+    const QString reported = formatDT(obr[22], 3);
+
+    SQLConnection().Execute(QStringLiteral("Laboratory..sp_InstrumentSaveDLHemaResult"),
+                            {
+                                strLISId,                                     // 1
+                                vb::Trim(patientName),                        // 2
+                                obr[2],                                       // 3 placer order number
+                                analysed,                                     // 4 OBX-19
+                                examName,                                     // 5
+                                obx[obxValue],                                // 6
+                                obx[obxUnits],                                // 7
+                                QString(),                                    // 8
+                                QString(),                                    // 9
+                                QStringLiteral("0"),                          // 10
+                                obx[obxAbnormalFlags],                        // 11 OBX-8
+                                obx[obxProbability],                          // 12 OBX-9
+                                obx[obxNature],                               // 13 OBX-10
+                                refNum,                                       // 14
+                                strEmployeeCode,                              // 15
+                                QString(),                                    // 16
+                                orc[11],                                      // 17 verified by
+                                orc[13],                                      // 18 enterer's location
+                                received,                                     // 19 OBR-14
+                                reported,                                     // 20 OBR-22
+                                notBlankOr(nte[3], obx[obxAbnormalFlags]),    // 21
+                                obx[obxRangeHigh],                            // 22
+                                obx[obxRangeText],                            // 23
+                                obx[obxRangeLow],                             // 24
+                                obx[obxTestCode],                             // 25
+                                obx[obxSetId],                                // 26
+                                QString(),                                    // 27
+                                obr[44],                                      // 28 OBR-4 code
+                                notBlankOr(obx[obxObserver], obr[34]),        // 29 observer, else technician
+                                obrNotes,                                     // 30
+                                obxNotes,                                     // 31
+                                orcNotes,                                     // 32
+                                observed,                                     // 33 OBX-14
+                                msh[2],                                       // 34 MSH-3
+                                obr[1],                                       // 35
+                                received,                                     // 36
+                                reported,                                     // 37
+                                obr[32],                                      // 38 principal result interpreter
+                            });
+    Clear_NTE();
+}
+
+// Only the glucose reading, set id "10", is stored; the notes after it are read for its comment.
+void MessageDef::SaveGlucoseResult(const QStringList &lines, qsizetype i)
+{
+    Clear_NTE();
+    CollectNotes(lines, i + 1);
+    const Record &obx = m_records[segOBX];
+    const Record &obr = m_records[segOBR];
+    if (obx[obxSetId] == QLatin1String("10")) {
+        SQLConnection().Execute(QStringLiteral("STATION..Nurse_SaveGlucoseResult"),
+                                {m_records[segPID][3], obr[2], obx[obxValue], obx[obxUnits], obx[obxSetId],
+                                 obx[obxRangeLow], notBlankOr(obx[obxObserver], obr[34]),
+                                 notBlankOr(m_records[segNTE][3], obx[obxAbnormalFlags])});
+    }
+    Clear_NTE();
+}

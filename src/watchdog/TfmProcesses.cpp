@@ -1,0 +1,76 @@
+#include "watchdog/TfmProcesses.h"
+
+#include "watchdog/ProcessSource.h"
+#include "watchdog/WindowSource.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfmProcesses::TfmProcesses(std::shared_ptr<ProcessSource> processes, std::shared_ptr<WindowSource> windows,
+                           QWidget *parent)
+    : QDialog(parent), m_processes(std::move(processes)), m_windows(std::move(windows))
+{
+    setWindowTitle(QStringLiteral("Running Applications"));
+    resize(452, 491);
+    lvProcesses = new QTreeWidget(this);
+    lvProcesses->setRootIsDecorated(false);
+    lvProcesses->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvProcesses->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvProcesses->setHeaderLabels({QStringLiteral("Application"), QStringLiteral("Window Title")});
+    lvProcesses->header()->resizeSection(0, 200);
+    lvProcesses->header()->resizeSection(1, 200);
+    lvProcesses->setSortingEnabled(true);
+    lvProcesses->sortByColumn(0, Qt::AscendingOrder);
+
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfmProcesses::selectAndClose);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        SelectedFile.clear();
+        reject();
+    });
+    connect(lvProcesses, &QTreeWidget::itemDoubleClicked, this, &TfmProcesses::selectAndClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lvProcesses);
+    layout->addWidget(buttons);
+}
+
+void TfmProcesses::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    RefreshProcessList();
+    lvProcesses->setFocus();
+}
+
+void TfmProcesses::RefreshProcessList()
+{
+    const QModelIndex selected = lvProcesses->currentIndex();
+    const int row = lvProcesses->selectedItems().isEmpty() ? -1 : selected.row();
+    lvProcesses->setUpdatesEnabled(false);
+    lvProcesses->clear();
+    const QList<TopLevelWindow> windows = m_windows->TopLevelWindows();
+    for (const ProcessEntry &p : m_processes->AllProcesses()) {
+        const TopLevelWindow *w = FirstWindowOf(windows, p.pid);
+        auto *item = new QTreeWidgetItem(lvProcesses);
+        item->setText(0, QFileInfo(p.exePath).fileName());
+        item->setText(1, w && w->taskbar ? w->title : QString());
+        item->setData(0, ExePathRole, p.exePath);
+        item->setData(0, PidRole, p.pid);
+    }
+    if (row >= 0 && row < lvProcesses->topLevelItemCount())
+        lvProcesses->setCurrentItem(lvProcesses->topLevelItem(row));
+    lvProcesses->setUpdatesEnabled(true);
+}
+
+void TfmProcesses::selectAndClose()
+{
+    const QList<QTreeWidgetItem *> selected = lvProcesses->selectedItems();
+    SelectedFile = selected.isEmpty() ? QString() : selected.front()->data(0, ExePathRole).toString();
+    accept();
+}

@@ -1,0 +1,170 @@
+#include "ActivityRecorder.h"
+#include "LogText.h"
+#include "TestEnvironment.h"
+
+#include "core/ProgramSettings.h"
+#include "core/WriteLog.h"
+#include "core/modFiles.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden files included: no temporary file may be left behind.
+QStringList everything(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A test's folders: requests and results beside the program folder.
+struct Folders {
+    TestEnvironment env;
+    ActivityRecorder window;
+    QString requests = env.folder() + QStringLiteral("/requests");
+    QString results = env.folder() + QStringLiteral("/results");
+    Folders()
+    {
+        QDir().mkpath(requests);
+        QDir().mkpath(results);
+        strRequestDir = requests;
+        strResultDir = results;
+        bolFileMode = false;
+        bolAutoReconnect = false;
+        platform::setFixedNow(QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3)));
+    }
+};
+} // namespace
+
+class TestFileWriters : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anOrderReplacesItsEarlierFile()
+    {
+        Folders f;
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|first\rPID|long earlier message"), QStringLiteral("B100")));
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|Pe\u00f1a"), QStringLiteral("B100")));
+        const QString path = f.requests + QStringLiteral("/B100.hl7");
+        QCOMPARE(read(path), QByteArray("MSH|Pe\xf1" "a\r\n"));
+        QCOMPARE(everything(f.requests), QStringList{QStringLiteral("B100.hl7")});
+        QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: Successfully Generated - > ") + path);
+    }
+
+    void socketModeFallsBackToTheProgramFolder()
+    {
+        Folders f;
+        strRequestDir = f.env.folder() + QStringLiteral("/missing");
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("B7")));
+        const QString path = f.env.programFolder() + QStringLiteral("/B7.hl7");
+        QVERIFY(QFile::exists(path));
+        DeleteRequestFile(QStringLiteral("B7"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: Successfully Removed - > 'B7'"));
+        QVERIFY(!f.window.warning);
+    }
+
+    void fileModeWritesOnlyToItsFolder()
+    {
+        Folders f;
+        bolFileMode = true;
+        strRequestDir = f.env.folder() + QStringLiteral("/missing");
+        QVERIFY(!WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("B8")));
+        QVERIFY(f.window.warning);
+        QCOMPARE(f.window.lines, QStringList{QStringLiteral("QUORVEL: Error Generating HL7 File: Path not found")});
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
+        QVERIFY(everything(f.env.programFolder()).filter(QStringLiteral(".hl7")).isEmpty());
+
+        // The written file is the delivery: removing it is not this program's business.
+        strRequestDir = f.requests;
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("B8")));
+        f.window.lines.clear();
+        DeleteRequestFile(QStringLiteral("B8"));
+        QVERIFY(QFile::exists(f.requests + QStringLiteral("/B8.hl7")));
+        QVERIFY(f.window.lines.isEmpty());
+    }
+
+    void deletingAFileThatIsGoneTakesTheHook()
+    {
+        Folders f;
+        bolAutoReconnect = true;
+        DeleteRequestFile(QStringLiteral("B9"));
+        QVERIFY(f.window.warning);
+        QVERIFY(f.window.reconnectTimer);
+        QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: File not found"));
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nFile not found\r\n")));
+    }
+
+    void resultFileNames_data()
+    {
+        QTest::addColumn<QString>("controlId");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << "C123" << "C123-01052026090703.hl7";
+        QTest::newRow("no MSH-10") << "" << "-01052026090703.hl7";
+        QTest::newRow("separators") << "../a\\b/c" << ".._a_b_c-01052026090703.hl7";
+        QTest::newRow("reserved") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h-01052026090703.hl7";
+        QTest::newRow("controls") << QString::fromLatin1("a\x01\tb\x7f") << "a__b_-01052026090703.hl7";
+    }
+    void resultFileNames()
+    {
+        QFETCH(QString, controlId);
+        QFETCH(QString, fileName);
+        Folders f;
+        QVERIFY(WriteResultFile(QStringLiteral("MSH|r"), controlId));
+        QCOMPARE(everything(f.results), QStringList{fileName});
+        QCOMPARE(read(f.results + QLatin1Char('/') + fileName), QByteArray("MSH|r\r\n"));
+    }
+
+    void aResultFileIsNeverReplaced()
+    {
+        Folders f;
+        QVERIFY(WriteResultFile(QStringLiteral("first"), QStringLiteral("C1")));
+        QVERIFY(WriteResultFile(QStringLiteral("second"), QStringLiteral("C1")));
+        QVERIFY(WriteResultFile(QStringLiteral("third"), QStringLiteral("C1")));
+        QCOMPARE(everything(f.results), (QStringList{QStringLiteral("C1-01052026090703-1.hl7"), QStringLiteral("C1-01052026090703-2.hl7"),
+                                                     QStringLiteral("C1-01052026090703.hl7")}));
+        QCOMPARE(read(f.results + QStringLiteral("/C1-01052026090703.hl7")), QByteArray("first\r\n"));
+        QCOMPARE(read(f.results + QStringLiteral("/C1-01052026090703-2.hl7")), QByteArray("third\r\n"));
+    }
+
+    void aMissingResultFolderGivesWayToTheProgramFolder()
+    {
+        Folders f;
+        bolFileMode = true;
+        strResultDir = f.env.folder() + QStringLiteral("/gone");
+        QVERIFY(WriteResultFile(QStringLiteral("MSH|r"), QStringLiteral("C2")));
+        const QString path = f.env.programFolder() + QStringLiteral("/C2-01052026090703.hl7");
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: Successfully Generated - > ") + path);
+    }
+
+    void aRequestNameCannotLeaveItsFolder()
+    {
+        Folders f;
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("../escaped")));
+        QCOMPARE(everything(f.requests), QStringList{QStringLiteral(".._escaped.hl7")});
+        DeleteRequestFile(QStringLiteral("../escaped"));
+        QVERIFY(everything(f.requests).isEmpty());
+        QVERIFY(!QFile::exists(f.env.folder() + QStringLiteral("/escaped.hl7")));
+    }
+
+    void fileExists()
+    {
+        Folders f;
+        QVERIFY(FileExists(f.requests));
+        QVERIFY(!FileExists(f.requests + QStringLiteral("/none.hl7")));
+        QVERIFY(!FileExists(QString()));
+        QVERIFY(WriteRequestFile(QStringLiteral("x"), QStringLiteral("B1")));
+        QVERIFY(FileExists(f.requests + QStringLiteral("/B1.hl7")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileWriters)
+#include "tst_filewriters.moc"

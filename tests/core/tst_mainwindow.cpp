@@ -1,0 +1,109 @@
+#include "TestEnvironment.h"
+
+#include "core/frmSplash.h"
+#include "core/mdiMain.h"
+#include "platform/Intervals.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        delete mdiMain::loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void theStatusBarPanelsInTheirOrder()
+    {
+        mdiMain &main = mdiMain::instance();
+        QCOMPARE(&mdiMain::instance(), &main);
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quorvel"));
+        QStringList keys, texts;
+        // Left to right on the bar.
+        QList<QLabel *> panels = main.sbStatus->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        main.show();
+        std::sort(panels.begin(), panels.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        for (QLabel *panel : panels) {
+            keys << panel->objectName();
+            texts << panel->text();
+        }
+        QCOMPARE(keys, (QStringList{QStringLiteral("sbServer"), QStringLiteral("sbMode"), QStringLiteral("sbHost")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Server: "), QStringLiteral("Mode: "), QStringLiteral("Host: ")}));
+        QCOMPARE(main.Panel(QStringLiteral("sbMode")), panels[1]);
+        QCOMPARE(main.Panel(QStringLiteral("none")), nullptr);
+    }
+
+    void theToolbarByIndex()
+    {
+        mdiMain &main = mdiMain::instance();
+        const QStringList keys{QStringLiteral("Connect"), QStringLiteral("Disconnect"), QString(), QStringLiteral("Messages"),
+                               QStringLiteral("Logs"), QStringLiteral("Hide"), QString(), QStringLiteral("Exit")};
+        const QStringList tips{QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+D"), QString(), QStringLiteral("Ctrl+M"),
+                               QStringLiteral("Ctrl+L"), QStringLiteral("Ctrl+T"), QString(), QStringLiteral("Ctrl+X")};
+        QCOMPARE(main.tbrMain->actions().size(), 8);
+        for (int i = 1; i <= 8; ++i) {
+            QAction *button = main.Button(i);
+            QCOMPARE(button, main.tbrMain->actions().at(i - 1));
+            QCOMPARE(button->isSeparator(), keys[i - 1].isEmpty());
+            if (!button->isSeparator()) {
+                QCOMPARE(button->objectName(), keys[i - 1]);
+                QCOMPARE(button->toolTip(), tips[i - 1]);
+            }
+        }
+        QCOMPARE(main.Button(9), nullptr);
+        // At start: Connect, Logs and Exit; Disconnect, Messages and Hide greyed, with their menus.
+        QVERIFY(main.Button(1)->isEnabled() && main.mnuConnect->isEnabled());
+        QVERIFY(!main.Button(2)->isEnabled() && !main.mnuDisconnect->isEnabled());
+        QVERIFY(!main.Button(6)->isEnabled() && !main.mnuTray->isEnabled());
+        QVERIFY(main.Button(8)->isEnabled() && main.mnuExit->isEnabled());
+        QCOMPARE(main.mnuExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading zeros") << QStringList{"3", "01", "0292"} << "Quorvel 3.1.292";
+        QTest::newRow("zeros") << QStringList{"1", "0", "0"} << "Quorvel 1.0.0";
+        QTest::newRow("two digits") << QStringList{"10", "12", "7"} << "Quorvel 10.12.7";
+    }
+    void versionText()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, text);
+        QCOMPARE(frmSplash::VersionText(parts[0], parts[1], parts[2]), text);
+    }
+
+    void theSplashShowsTheMainWindowASecondLater()
+    {
+        TestEnvironment env;
+        platform::setInterval(QStringLiteral("tmrLoad"), 50);
+        QVERIFY(!mdiMain::loaded());
+        QPointer<frmSplash> splash = new frmSplash;
+        splash->show();
+        const QString version = QStringLiteral("Quorvel %1.%2.%3")
+                                    .arg(QUORVEL_VERSION_MAJOR).arg(QUORVEL_VERSION_MINOR).arg(QUORVEL_VERSION_PATCH);
+        QCOMPARE(splash->lblVersion->text(), version);
+        // The splash loaded the main window, whose own caption gave way to the version text.
+        QVERIFY(mdiMain::loaded());
+        QCOMPARE(mdiMain::loaded()->windowTitle(), version);
+        QVERIFY(!mdiMain::loaded()->isVisible());
+        QCOMPARE(splash->tmrLoad->interval(), 50);
+
+        QTRY_VERIFY(!splash);
+        QVERIFY(mdiMain::loaded()->isVisible());
+        QVERIFY(mdiMain::loaded()->isMaximized());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

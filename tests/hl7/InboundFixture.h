@@ -1,0 +1,119 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "TestOperator.h"
+
+#include "core/ActivityWindow.h"
+#include "core/CurrentUser.h"
+
+#include "platform/Connection.h"
+#include "platform/Error.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// The activity window as result storage sees it: lines shown, orders tagged and resent. A hook
+// lets a test act inside TagOrder or ResendOrder (raise, or write to the database).
+class RecordingWindow final : public ActivityWindow {
+public:
+    QStringList lines;
+    QStringList tagged;
+    QStringList resent;
+    std::function<void(const QString &kind, const QString &id)> onFollowUp;
+
+    void DisplayMessage(const QString &source, const QString &message) override { lines << source + message; }
+    void SetAlarm(bool) override {}
+    void Show_Warning_Symbol(bool) override {}
+    void StartReconnectServer() override {}
+    void TagOrder(const QString &id) override
+    {
+        tagged << id;
+        if (onFollowUp)
+            onFollowUp(QStringLiteral("tag"), id);
+    }
+    void ResendOrder(const QString &id) override
+    {
+        resent << id;
+        if (onFollowUp)
+            onFollowUp(QStringLiteral("resend"), id);
+    }
+};
+
+// One call of the engine's connection, as its journal signal reports it.
+struct Call {
+    QString source;
+    QStringList args;
+};
+
+// A test's database, the engine's connection to it through a test operator, a recording activity
+// window and the journal of every call made on the connection.
+class InboundFixture {
+public:
+    InboundFixture()
+    {
+        connection.Open(db.settings());
+        QObject::connect(&connection, &platform::Connection::executing,
+                         [this](const QString &source, const QVariantList &args) {
+                             Call c{source, {}};
+                             for (const QVariant &a : args)
+                                 c.args << a.toString();
+                             calls << c;
+                         });
+        objCurrentUser = &op;
+        setActivityWindowFactory([this] { return &window; });
+    }
+    ~InboundFixture()
+    {
+        setActivityWindowFactory({});
+        objCurrentUser = nullptr;
+    }
+
+    // The calls of one procedure, in order.
+    QList<Call> callsOf(const QString &source) const
+    {
+        QList<Call> found;
+        for (const Call &c : calls)
+            if (c.source == source)
+                found << c;
+        return found;
+    }
+    // An examination of the laboratory, mapped to a code of a LIS id.
+    void mapExam(const QString &itemId, const QString &examName, const QString &lisId, const QString &code)
+    {
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabexam(LabExamID, LabExam) VALUES (?, ?)"), {itemId, examName});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tbLabInstrumentExams(ItemID, InstrumentID, InstrumentExamName) "
+                               "VALUES (?, ?, ?)"),
+                {itemId, lisId, code});
+    }
+    // A sample of a patient with one request for an examination, under a charge slip.
+    void addChargeSlip(const QString &sampleId, const QString &refNum, const QString &itemId)
+    {
+        db.exec(QStringLiteral("INSERT INTO laboratory.tbpatient(HospNum, LastName) VALUES ('H-' || ?, 'Reyes')"),
+                {sampleId});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabbarcodingMaster(Barcode, SampleId, HospNum) "
+                               "VALUES ('B-' || ?, ?, 'H-' || ?)"),
+                {sampleId, sampleId, sampleId});
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabmaster(RequestNum, Barcode, RefNum, HospNum, ItemID) "
+                               "VALUES ('R-' || ?, 'B-' || ?, ?, 'H-' || ?, ?)"),
+                {sampleId, sampleId, refNum, sampleId, itemId});
+    }
+
+    QStringList sources() const
+    {
+        QStringList s;
+        for (const Call &c : calls)
+            s << c.source;
+        return s;
+    }
+
+    TestDatabase db;
+    platform::Connection connection;
+    TestOperator op{&connection};
+    RecordingWindow window;
+    QList<Call> calls;
+};
