@@ -1,22 +1,47 @@
 #include "ScriptControl.h"
 
-#include "platform/Error.h"
+#include "Interpreter.h"
+#include "Parser.h"
+#include "ScriptError.h"
 
-// Placeholder until the interpreter lands: every formula fails to compile.
 namespace platform {
+
+using namespace vbscript;
 
 struct ScriptControl::Impl {
     QString language;
+    Interpreter interpreter;
 };
 
 ScriptControl::ScriptControl() : d(std::make_unique<Impl>()) {}
 ScriptControl::~ScriptControl() = default;
+
 void ScriptControl::setLanguage(const QString &language) { d->language = language; }
 QString ScriptControl::language() const { return d->language; }
-void ScriptControl::AddCode(const QString &) { throw Error(1002, QStringLiteral("Syntax error")); }
-QVariant ScriptControl::Run(const QString &, const QVariantList &) { throw Error(35, QStringLiteral("Sub or Function not defined")); }
+
+void ScriptControl::AddCode(const QString &code)
+{
+    if (d->language.compare(QLatin1String("VBScript"), Qt::CaseInsensitive) != 0)
+        throw Error(code::InvalidPropertyValue, errorDescription(code::InvalidPropertyValue), runtimeErrorSource());
+    d->interpreter.add(parse(code));
+}
+
+QVariant ScriptControl::Run(const QString &procedure, const QVariantList &args)
+{
+    Values values;
+    for (const QVariant &a : args)
+        values.append(fromVariant(a));
+    return toVariant(d->interpreter.run(procedure, values));
+}
+
 QVariant ScriptNull() { return QVariant::fromValue(nullptr); }
+
 bool IsScriptNull(const QVariant &value) { return value.metaType() == QMetaType::fromType<std::nullptr_t>(); }
-QString ScriptValueText(const QVariant &value) { return IsScriptNull(value) ? QString() : value.toString(); }
+
+QString ScriptValueText(const QVariant &value)
+{
+    const Value v = fromVariant(value);
+    return v.isObject() ? QString() : displayText(v);
+}
 
 } // namespace platform
