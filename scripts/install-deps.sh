@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config libbenchmark-dev
   qt6-base-dev libqt6sql6-psql libqt6sql6-odbc qt6-multimedia-dev
   libsodium-dev libxcb1-dev
   postgresql postgresql-client

@@ -40,6 +40,25 @@ QString odbcValue(const QString &v)
 }
 } // namespace
 
+Recordset ReadAll(QSqlQuery &query)
+{
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    if (query.isSelect()) {
+        const QSqlRecord rec = query.record();
+        for (int c = 0; c < rec.count(); ++c)
+            columns << rec.fieldName(c);
+        while (query.next()) {
+            QVector<QVariant> row;
+            row.reserve(rec.count());
+            for (int c = 0; c < rec.count(); ++c)
+                row << query.value(c);
+            rows << row;
+        }
+    }
+    return Recordset(columns, rows);
+}
+
 QVariant bindValue(const QVariant &arg)
 {
     if (!arg.isValid())
@@ -212,22 +231,9 @@ Recordset Connection::OpenRecordset(const QString &source, const QVariantList &a
     const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
     QSqlQuery &q = prepared(text);
     run(q, text, args);
-    QStringList columns;
-    QVector<QVector<QVariant>> rows;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c)
-            columns << rec.fieldName(c);
-        while (q.next()) {
-            QVector<QVariant> row;
-            row.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
-                row << q.value(c);
-            rows << row;
-        }
-    }
+    Recordset rs = ReadAll(q);
     q.finish();
-    return Recordset(columns, rows);
+    return rs;
 }
 
 void Connection::Execute(const QString &source, const QVariantList &args)

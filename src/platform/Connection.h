@@ -94,6 +94,9 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 
+// Every row of an executed query.
+Recordset ReadAll(QSqlQuery &query);
+
 // Text for a NULL-free argument: a null QString is sent as "", not as NULL; QVariant() is NULL.
 QVariant bindValue(const QVariant &arg);
 

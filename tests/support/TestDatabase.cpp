@@ -120,20 +120,7 @@ platform::Recordset TestDatabase::query(const QString &sql, const QVariantList &
     }
     if (!ok)
         throw platform::Error(platform::err::DatabaseError, q.lastError().text(), sql);
-    QStringList columns;
-    QVector<QVector<QVariant>> rows;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c)
-            columns << rec.fieldName(c);
-        while (q.next()) {
-            QVector<QVariant> row;
-            for (int c = 0; c < rec.count(); ++c)
-                row << q.value(c);
-            rows << row;
-        }
-    }
-    return platform::Recordset(columns, rows);
+    return platform::ReadAll(q);
 }
 
 QString TestDatabase::scalar(const QString &sql, const QVariantList &args)

@@ -13,8 +13,10 @@ namespace platform {
 
 // The script engine that runs the operators' field formulas: the VBScript that formulas are
 // written in, over Variant values. A script reaches nothing but its own code and the arguments it
-// is given: no objects are created, no files or processes touched, and a script that runs too long
-// stops with a run-time error.
+// is given: no objects are created, no files or processes touched, no code evaluated from text
+// (CreateObject, Eval, Execute and the like are unknown names, error 13), and a script that runs
+// too long (a fixed number of steps), nests too deep or builds too long a text stops with a
+// run-time error. Each control keeps its own code and globals; nothing is shared between two.
 class ScriptControl {
 public:
     ScriptControl();
