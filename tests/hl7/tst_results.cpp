@@ -79,7 +79,7 @@ private Q_SLOTS:
         strLISId = QStringLiteral("ZEV_LAB");
         strEmployeeCode = QStringLiteral("1001");
         fx->calls.clear();
-        fx->window = RecordingWindow();
+        fx->window.clear();
     }
     void cleanup() { env.reset(); }
 
