@@ -346,22 +346,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");  // "" when the change is saved and the window closes
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("byEnter");  // Enter in the confirmation box instead of Save
         const QString sixteen(16, QLatin1Char('a'));
-        QTest::newRow("blank old") << "   " << "x" << "x" << "Old Password required." << int(vbInformation) << kDemoEnciphered;
-        QTest::newRow("blank new") << "demo123" << "  " << "x" << "New Password required." << int(vbInformation) << kDemoEnciphered;
+        QTest::newRow("blank old") << "   " << "x" << "x" << "Old Password required." << int(vbInformation) << kDemoEnciphered
+                                   << false;
+        QTest::newRow("blank new") << "demo123" << "  " << "x" << "New Password required." << int(vbInformation)
+                                   << kDemoEnciphered << false;
         QTest::newRow("blank confirmation") << "demo123" << "x" << " " << "Confirm Password required." << int(vbInformation)
-                                            << kDemoEnciphered;
+                                            << kDemoEnciphered << false;
         QTest::newRow("wrong old before mismatch") << "Demo123" << "a" << "b" << "Old Password is invalid." << int(vbCritical)
-                                                   << kDemoEnciphered;
+                                                   << kDemoEnciphered << true;
         QTest::newRow("differ in case") << "demo123" << "abc" << "ABC" << "Confirm Password should be the same with New Password."
-                                        << int(vbInformation) << kDemoEnciphered;
+                                        << int(vbInformation) << kDemoEnciphered << false;
         QTest::newRow("new too long") << "demo123" << sixteen << sixteen
                                       << "The Password may not be longer than 15 characters." << int(vbExclamation)
-                                      << kDemoEnciphered;
+                                      << kDemoEnciphered << false;
         QTest::newRow("old too long") << sixteen << "abc" << "abc" << "The Password may not be longer than 15 characters."
-                                      << int(vbCritical) << kDemoEnciphered;
+                                      << int(vbCritical) << kDemoEnciphered << false;
         QTest::newRow("blanks inside are kept") << "demo123" << "my pass 1" << "my pass 1" << "" << 0
-                                                << "A75890E01D3BE9 F60C7";
+                                                << "A75890E01D3BE9 F60C7" << true;
     }
     void changePasswordChecksInOrder()
     {
@@ -371,6 +374,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, style);
         QFETCH(QString, stored);
+        QFETCH(bool, byEnter);
         LogInCase c;
         bool stillOpen = false;
         QString oldKept;
@@ -381,7 +385,10 @@ private Q_SLOTS:
                 type(cp, "txtOldPassword", oldPassword);
                 type(cp, "txtNewPassword", newPassword);
                 type(cp, "txtConfirmPassword", confirmPassword);
-                click(cp, "cmdSave");
+                if (byEnter)
+                    press(cp, "txtConfirmPassword", Qt::Key_Return);
+                else
+                    click(cp, "cmdSave");
                 stillOpen = cp->isVisible();
                 oldKept = child<QLineEdit>(cp, "txtOldPassword")->text();
                 if (stillOpen)
