@@ -127,6 +127,31 @@ private Q_SLOTS:
         QVERIFY(cn->IsOpen());
     }
 
+    // A protection key that cannot be read: the log-in still completes, the operator is told
+    // why nothing was remembered, and no password is written in the clear instead.
+    void unprotectableStoreIsReported()
+    {
+        LogInCase c(QStringLiteral("Sq1Secret"), true);
+        SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"), QStringLiteral("1001"));
+        SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"), QStringLiteral("demo123"));
+        const QString keyFile = c.env.settingsFolder() + QStringLiteral("/protect.key");
+        QFile::remove(keyFile);
+        QVERIFY(QDir().mkpath(keyFile));
+        showMain(c.user.get());
+
+        QVERIFY(c.connected());
+        QCOMPARE(logInRecords(c.db, QStringLiteral("1001")), 1);
+        QVERIFY(!c.env.prompts.isEmpty());
+        for (const PromptRequest &p : c.env.prompts) {
+            QVERIFY2(p.prompt.startsWith(QStringLiteral("Cannot read the protection key")), qPrintable(p.prompt));
+            QCOMPARE(p.buttons, int(vbCritical));
+            QCOMPARE(p.title, kTitle);
+        }
+        QCOMPARE(c.rawSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("Password")),
+                 QStringLiteral("Sq1Secret"));
+        QCOMPARE(c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino")), QStringLiteral("demo123"));
+    }
+
     // Nothing remembered: the automatic Enter is the first of three tries; the third failure
     // closes the window and minimises the parent window.
     void threeFailuresCloseTheWindow()
