@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace login;
 using namespace platform;
 
@@ -216,19 +219,26 @@ private Q_SLOTS:
         QVERIFY(c.connected());
     }
 
+    // No SQL user stored: the box holds the account's name in lower case. Esc in a box closes.
     void unreachableServerOffersRetry()
     {
         LogInCase c;
         SaveSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("Port"), QStringLiteral("1"));
+        DeleteSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("User"));
         c.env.answer(vbRetry);
         c.env.answer(vbCancel);
         int boxesWhileOpen = -1;
+        QString userBox;
         whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
             boxesWhileOpen = static_cast<int>(c.env.prompts.size());
-            QTest::keyClick(w, Qt::Key_Escape);
+            userBox = child<QLineEdit>(w, "txtLogIn2")->text();
+            press(w, "txtIDNumber", Qt::Key_Escape);
         });
         showMain(c.user.get());
 
+        const passwd *account = ::getpwuid(::getuid());
+        QVERIFY(account);
+        QCOMPARE(userBox, QString::fromLocal8Bit(account->pw_name).toLower());
         QCOMPARE(boxesWhileOpen, 2);
         for (const PromptRequest &p : c.env.prompts) {
             QVERIFY2(p.prompt.endsWith(QStringLiteral(" Error Accessing Server, Connection was not established!")) &&
