@@ -146,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(logInRecords(c.db, QStringLiteral("1001")), 1);
         QVERIFY(!c.env.prompts.isEmpty());
         for (const PromptRequest &p : c.env.prompts) {
-            QVERIFY2(p.prompt.startsWith(QStringLiteral("Cannot read the protection key")), qPrintable(p.prompt));
+            QVERIFY2(p.prompt.contains(QStringLiteral("protection key")), qPrintable(p.prompt));
+            QVERIFY(!p.prompt.contains(QStringLiteral("demo123")) && !p.prompt.contains(QStringLiteral("Sq1Secret")));
             QCOMPARE(p.buttons, int(vbCritical));
             QCOMPARE(p.title, kTitle);
         }
