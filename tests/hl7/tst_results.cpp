@@ -169,6 +169,11 @@ private Q_SLOTS:
         QCOMPARE(again[0].args[16], QStringLiteral("VER01"));
         QCOMPARE(again[0].args[31], QString());
         QCOMPARE(again[0].args[29], QString());
+        // The OBX's own stamps are taken first, the OBR's after the two reads.
+        const QString now = QStringLiteral("Select getdate() as ServerDateTime");
+        QCOMPARE(fx->sources(), (QStringList{"BeginTrans", now, now, "Laboratory..Lab_Barcode_GetInstrumentExamName",
+                                             "Laboratory..Lab_Barcode_GetChargeSlip", now, now, kSaveResult,
+                                             "CommitTrans"}));
     }
 
     // The note collections of one order: blank comments add nothing, the ORC notes stay for every
