@@ -346,6 +346,7 @@ private Q_SLOTS:
         QVERIFY(!fx->connection.InTransaction());
         QVERIFY(!ResultTransactionOpen());
 
+        QVERIFY(fx->window.warning);  // the connection-error hook ran
         const QString shown = fx->window.lines.value(0);
         QVERIFY2(shown.startsWith(QStringLiteral("QUORVEL: ")) && shown.contains(QStringLiteral("Result REFUSED refused")),
                  qPrintable(shown));
