@@ -224,17 +224,24 @@ private Q_SLOTS:
         QVERIFY(!w->JvTimer1->isActive());
     }
 
-    // The timer restarts after each pass and goes on while a modal dialog is open.
+    // The timer restarts after each pass and goes on while a modal dialog is open: the dialog
+    // is closed by the third pass that starts the command; the long timer only ends a hang.
     void checksGoOnUnderAModalDialog()
     {
         auto w = window(20);
         w->GracePeriod = 0;
         add(*w, entry(true, false, false, true));
-        QTimer::singleShot(400, w->fmSettings, &QDialog::reject);
-        const qsizetype before = m_fakes.launcher->started.size();
+        bool inDialog = false;
+        int startsInDialog = 0;
+        m_fakes.launcher->onStart = [&] {
+            if (inDialog && ++startsInDialog == 3)
+                w->fmSettings->reject();
+        };
+        QTimer::singleShot(30000, w->fmSettings, &QDialog::reject);
+        inDialog = true;
         w->fmSettings->exec();
-        QVERIFY2(m_fakes.launcher->started.size() - before >= 5,
-                 qPrintable(QString::number(m_fakes.launcher->started.size())));
+        inDialog = false;
+        QCOMPARE(startsInDialog, 3);
     }
 };
 

@@ -292,8 +292,7 @@ private Q_SLOTS:
             auto *editor = qobject_cast<TfmEditor *>(modal);
             QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Application Settings"));
             opened = editor->AppRecord->Status;
-            QTest::qWait(200);  // checks run meanwhile and find it crashed
-            QVERIFY(w->Item(0)->App.Status.Crashed);
+            QTRY_VERIFY(w->Item(0)->App.Status.Crashed);  // checks run meanwhile and find it crashed
             w->Item(0)->setCheckState(0, Qt::Unchecked);
             editor->edFilename->setText(QStringLiteral("/x/renamed"));
             editor->BitBtn1->click();
