@@ -211,6 +211,23 @@ private Q_SLOTS:
         }
     }
 
+    // The operator's tick in the list decides; the record's Enabled follows it only when saved.
+    void theCheckBoxDecidesWhatIsChecked()
+    {
+        auto w = window();
+        add(*w, entry(true, false, false, true));
+        TLzxApplication unticked = entry(true, false, false, true);
+        unticked.FileName = QStringLiteral("/x/other");
+        add(*w, unticked);
+        w->Item(0)->App.Enabled = false;
+        w->Item(1)->setCheckState(0, Qt::Unchecked);
+        setWorld(0, 'n');
+        w->CheckApplications();
+        QCOMPARE(w->Item(0)->text(1), QStringLiteral("Crashed (Executing command)"));
+        QCOMPARE(w->Item(1)->text(1), QStringLiteral("Disabled"));
+        QCOMPARE(m_fakes.launcher->started, QStringList{kCommand});
+    }
+
     void shuttingDownStopsEveryCheck()
     {
         auto w = window(10);
