@@ -30,10 +30,7 @@ TfmProcesses::TfmProcesses(std::shared_ptr<ProcessSource> processes, std::shared
     buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfmProcesses::selectAndClose);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        SelectedFile.clear();
-        reject();
-    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfmProcesses::reject);
     connect(lvProcesses, &QTreeWidget::itemDoubleClicked, this, &TfmProcesses::selectAndClose);
 
     auto *layout = new QVBoxLayout(this);
@@ -66,6 +63,12 @@ void TfmProcesses::RefreshProcessList()
     if (row >= 0 && row < lvProcesses->topLevelItemCount())
         lvProcesses->setCurrentItem(lvProcesses->topLevelItem(row));
     lvProcesses->setUpdatesEnabled(true);
+}
+
+void TfmProcesses::reject()
+{
+    SelectedFile.clear();
+    QDialog::reject();
 }
 
 void TfmProcesses::selectAndClose()

@@ -205,17 +205,24 @@ private Q_SLOTS:
     void pickingARunningApplication_data()
     {
         QTest::addColumn<int>("row");  // -1: none selected
+        QTest::addColumn<bool>("escape");  // leave with Escape instead of "Select"
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("a row") << 0 << "/opt/quorvel/quorvel";
-        QTest::newRow("no row") << -1 << "/old/prog";
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("a row") << 0 << false << "/opt/quorvel/quorvel" << "/opt/quorvel/quorvel";
+        QTest::newRow("no row") << -1 << false << "/old/prog" << "";
+        // The picker is reused: what an earlier pick chose does not outlive a Cancel.
+        QTest::newRow("Escape after an earlier pick") << 0 << true << "/old/prog" << "";
     }
 
     void pickingARunningApplication()
     {
         QFETCH(int, row);
+        QFETCH(bool, escape);
         QFETCH(QString, fileName);
+        QFETCH(QString, selected);
         m_fakes.processes->running = {{20, QStringLiteral("/opt/quorvel/quorvel"), nullptr}};
         TfmProcesses picker(m_fakes.processes, m_fakes.windows);
+        picker.SelectedFile = QStringLiteral("/earlier/pick");
         TfmEditor editor(&picker);
         editor.edFilename->setText(QStringLiteral("/old/prog"));
         whenModal([&](QWidget *) {
@@ -226,14 +233,18 @@ private Q_SLOTS:
                     picker.lvProcesses->clearSelection();
                     if (row >= 0)
                         picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(row));
-                    picker.findChild<QDialogButtonBox *>()->buttons().front()->click();  // "Select"
+                    if (escape)
+                        QTest::keyClick(picker.lvProcesses, Qt::Key_Escape);
+                    else
+                        picker.findChild<QDialogButtonBox *>()->buttons().front()->click();  // "Select"
                 },
                 &editor);
             editor.Button1->click();
             editor.reject();
         });
         editor.exec();
-        QCOMPARE(picker.SelectedFile, row >= 0 ? fileName : QString());
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(picker.SelectedFile, selected);
         QCOMPARE(editor.edFilename->text(), fileName);
     }
 
@@ -281,8 +292,7 @@ private Q_SLOTS:
             auto *editor = qobject_cast<TfmEditor *>(modal);
             QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Application Settings"));
             opened = editor->AppRecord->Status;
-            QTest::qWait(200);  // checks run meanwhile and find it crashed
-            QVERIFY(w->Item(0)->App.Status.Crashed);
+            QTRY_VERIFY(w->Item(0)->App.Status.Crashed);  // checks run meanwhile and find it crashed
             w->Item(0)->setCheckState(0, Qt::Unchecked);
             editor->edFilename->setText(QStringLiteral("/x/renamed"));
             editor->BitBtn1->click();
