@@ -130,6 +130,43 @@ private Q_SLOTS:
         QVERIFY(cn->IsOpen());
     }
 
+    // A successful Enter remembers the employee number and the password, the password protected:
+    // one typed after the failed automatic try, and one an earlier installation kept in the clear.
+    void enterRemembersTheLogIn_data()
+    {
+        QTest::addColumn<bool>("rememberedInClear");
+        QTest::newRow("typed") << false;
+        QTest::newRow("remembered in the clear") << true;
+    }
+    void enterRemembersTheLogIn()
+    {
+        QFETCH(bool, rememberedInClear);
+        LogInCase c;
+        if (rememberedInClear) {
+            SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"), QStringLiteral("1001"));
+            SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"), QStringLiteral("demo123"));
+        }
+        QString mochaAfterFailure = QStringLiteral("unread");
+        if (!rememberedInClear) {
+            whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
+                mochaAfterFailure = c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"));
+                type(w, "txtIDNumber", QStringLiteral("1001"));
+                type(w, "txtPassword", QStringLiteral("demo123"));
+                press(w, "txtPassword", Qt::Key_Return);
+            });
+        }
+        showMain(c.user.get());
+
+        QVERIFY(c.connected());
+        QCOMPARE(logInRecords(c.db, QStringLiteral("1001")), 1);
+        if (!rememberedInClear)
+            QCOMPARE(mochaAfterFailure, QString());
+        QCOMPARE(c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha")), QStringLiteral("1001"));
+        const QString stored = c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"));
+        QCOMPARE(unprotect(stored), QStringLiteral("demo123"));
+        QVERIFY(!c.allSettingsText().contains(QStringLiteral("demo123")));
+    }
+
     // A protection key that cannot be read: the log-in still completes, the operator is told
     // why nothing was remembered, and no password is written in the clear instead.
     void unprotectableStoreIsReported()
