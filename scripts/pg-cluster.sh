@@ -26,7 +26,7 @@ BIN=$(pgbin)
 
 as_owner() {
   if [ "$(id -u)" = 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")  # from a folder the postgres user can enter
   else
     "$@"
   fi
