@@ -2,6 +2,7 @@
 #include "Error.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,7 +20,8 @@ Error sqlError(const QSqlError &e, const QString &context)
     bool numeric = false;
     const long native = e.nativeErrorCode().trimmed().toLong(&numeric);
     QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
+    // A refused COMMIT (the transaction had already failed) comes with a server text of "()".
+    if (!text.contains(QRegularExpression(QStringLiteral("\\w"))))
         text = e.driverText().trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();

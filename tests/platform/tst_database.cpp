@@ -304,6 +304,19 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, cn->Execute(QStringLiteral("Laboratory..t_fail"), {QStringLiteral("1")}));
         cn->RollbackTrans();
         QCOMPARE(db->scalar(QStringLiteral("SELECT string_agg(a, ',' ORDER BY id) FROM laboratory.t_rows")), QStringLiteral("kept"));
+
+        // A commit after a failed statement is refused with a text that says so, and keeps nothing.
+        cn->BeginTrans();
+        cn->Execute(QStringLiteral("Laboratory..t_add"), {QStringLiteral("lost"), QStringLiteral("t")});
+        QVERIFY_THROWS_EXCEPTION(Error, cn->Execute(QStringLiteral("Laboratory..t_fail"), {QStringLiteral("2")}));
+        try {
+            cn->CommitTrans();
+            QFAIL("the commit was taken");
+        } catch (const Error &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("commit"), Qt::CaseInsensitive), qPrintable(e.description()));
+        }
+        QVERIFY(!cn->InTransaction());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT string_agg(a, ',' ORDER BY id) FROM laboratory.t_rows")), QStringLiteral("kept"));
         db->exec(QStringLiteral("DELETE FROM laboratory.t_rows"));
     }
 
