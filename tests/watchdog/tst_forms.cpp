@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -346,6 +348,21 @@ private Q_SLOTS:
         w->showMinimized();
         QTest::qWait(20);
         QVERIFY(w->isVisible());
+    }
+
+    // The icon is asked for from the start even where no notification area runs yet (a
+    // session's autostart comes before its panel), so that it appears once one does.
+    void trayIconIsActiveFromTheStart()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto w = window();
+        QVERIFY(w->JvTrayIcon1->isVisible());
+        QCOMPARE(w->JvTrayIcon1->toolTip(), QStringLiteral("Lazarix"));
+        QStringList menu;
+        for (QAction *a : w->JvTrayIcon1->contextMenu()->actions())
+            menu.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(menu, (QStringList{"Show/Hide", "-", "E&xit"}));
+        QCOMPARE(w->JvTrayIcon1->contextMenu()->defaultAction(), w->ShowHide);
     }
 
     void settingsDialogAndAutorunAtClose()
