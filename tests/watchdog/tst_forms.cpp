@@ -17,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QMenu>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -153,6 +154,27 @@ private Q_SLOTS:
         QCOMPARE(app.CrashDelay, 0);  // an empty delay box is 0
         QVERIFY(!app.Enabled);
         QCOMPARE(app.Status.StatusText, QStringLiteral("kept"));
+    }
+
+    // Restoring the editor after the desktop minimised it is no new opening: what the operator
+    // typed stays.
+    void editorKeepsItsEditsWhenRestored()
+    {
+        TLzxApplication app;
+        app.FileName = QStringLiteral("/opt/x/prog");
+        TfmEditor editor(nullptr);
+        editor.AppRecord = &app;
+        whenModal([&](QWidget *) {
+            editor.edFilename->setText(QStringLiteral("/opt/x/typed"));
+            editor.cbDelayEnabled->setChecked(true);
+            QShowEvent restored;
+            QSpontaneKeyEvent::setSpontaneous(&restored);
+            QCoreApplication::instance()->notify(&editor, &restored);  // sendEvent would clear the flag
+            editor.BitBtn1->click();
+        });
+        QCOMPARE(editor.exec(), int(QDialog::Accepted));
+        QCOMPARE(app.FileName, QStringLiteral("/opt/x/typed"));
+        QVERIFY(app.DelayEnabled);
     }
 
     void takingAFile_data()
