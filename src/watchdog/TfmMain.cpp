@@ -96,6 +96,8 @@ TfmMain::TfmMain(WatchdogPlatform platform, Options options, QWidget *parent)
     const auto button = [this](QStyle::StandardPixmap picture, const QString &text, const QString &hint,
                                QAction *target) {
         QAction *a = ToolBar1->addAction(style()->standardIcon(picture), text);
+        // With hints on, a button's hint is its tip under the mouse as well as its status text.
+        a->setToolTip(hint);
         a->setStatusTip(hint);
         connect(a, &QAction::triggered, target, &QAction::trigger);
     };

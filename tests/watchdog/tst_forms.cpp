@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -370,6 +371,21 @@ private Q_SLOTS:
         w->showMinimized();
         QTest::qWait(20);
         QVERIFY(w->isVisible());
+    }
+
+    // Each button's hint shows as its tip under the mouse and in the status bar.
+    void toolBarButtonsWithTheirHints()
+    {
+        auto w = window();
+        QStringList buttons;
+        for (QAction *a : w->ToolBar1->actions())
+            buttons.append(a->isSeparator() ? QStringLiteral("-")
+                                            : a->text() + QLatin1Char('|') + a->toolTip() + QLatin1Char('|')
+                                                  + a->statusTip());
+        QCOMPARE(buttons, (QStringList{"Add|Add a new application to monitor|Add a new application to monitor",
+                                       "Delete|Delete the selected items|Delete the selected items", "-",
+                                       "Settings|Edit Lzx configuration|Edit Lzx configuration",
+                                       "Show Log|Show the activity log|Show the activity log"}));
     }
 
     // The icon is asked for from the start even where no notification area runs yet (a
