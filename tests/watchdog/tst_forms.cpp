@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -219,6 +220,14 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, (QStringList{"alpha||/opt/alpha|10", "quorvel|QUORVEL|/opt/quorvel/quorvel|20",
                                     "zeta||/usr/bin/zeta|30"}));
+
+        // A click on the window-title heading does not re-sort the rows.
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QHeaderView *header = picker.lvProcesses->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(picker.lvProcesses->topLevelItem(2)->text(0), QStringLiteral("zeta"));
 
         // The selected position survives a refresh.
         picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(1));
