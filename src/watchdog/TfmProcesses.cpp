@@ -25,6 +25,8 @@ TfmProcesses::TfmProcesses(std::shared_ptr<ProcessSource> processes, std::shared
     lvProcesses->header()->resizeSection(1, 200);
     lvProcesses->setSortingEnabled(true);
     lvProcesses->sortByColumn(0, Qt::AscendingOrder);
+    // Kept sorted by the application's name: a heading click must not re-sort by another column.
+    lvProcesses->header()->setSectionsClickable(false);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole)->setDefault(true);
