@@ -457,7 +457,6 @@ void frmMessageWindow::DisconnectToWorkStation() {}
 void frmMessageWindow::TagOrder(const QString &) {}
 void frmMessageWindow::ResendOrder(const QString &) {}
 void frmMessageWindow::tmrGetRequests_Timer() {}
-void frmMessageWindow::tmrGetResult_Timer() {}
 void frmMessageWindow::tmrListen_Timer(int) {}
 void frmMessageWindow::tmrConnect_Timer(int) {}
 void frmMessageWindow::tmrTimer_Timer(int) {}

@@ -77,6 +77,8 @@ public:
     void TagOrder(const QString &msgCtrlId) override;
     void ResendOrder(const QString &msgCtrlId) override;
 
+    // One pass of the result-file poll over the inbound files its tick listed.
+    void ReadHL7File();
     // Switches the result poll on, and in file mode the order poll too.
     void StartTimers();
     // Destroys the window (disconnecting first when connected); the next use creates a new one.
