@@ -11,87 +11,76 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QString kQuorvel = QStringLiteral("QUORVEL");
 const QString kSource = QStringLiteral("QUORVEL: ");
 
-// Which file a name stood for when it was read: a file written anew under the same name is
-// another file.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileIdentity &o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-               && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
+// Files whose results were stored but which could not be deleted or moved afterwards, with the
+// digest of what was stored. Storing them again would enter their results twice: later passes only
+// retry the removal. A file of that name with other content is a new file. Kept for the run.
+QHash<QString, QByteArray> appliedNotRemoved;
 
-FileIdentity identityOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-
-// Files whose results were stored but which could not be deleted or moved afterwards. Storing them
-// again would enter their results twice: later passes only retry the removal. Kept for the run.
-QHash<QString, FileIdentity> appliedNotRemoved;
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
 // A pass yields before each file and inside result storage; a tick that comes meanwhile (someone
 // switched the timer on again) must not start a second pass over the same files.
 bool passRunning = false;
 
-class RunningPass {
-public:
-    RunningPass() { passRunning = true; }
-    ~RunningPass() { passRunning = false; }
-    RunningPass(const RunningPass &) = delete;
-    RunningPass &operator=(const RunningPass &) = delete;
-};
-
 QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
-// The whole file as it is on disk, and which file that was.
-QByteArray readWhole(const QString &path, FileIdentity &identity)
+// The error of a call on one file: a file that is not there is "File not found".
+platform::Error fileCallError(int code)
+{
+    if (code == ENOENT)
+        return platform::Error(platform::err::FileNotFound, QStringLiteral("File not found"));
+    return FileError(code);
+}
+
+// The whole file as it is on disk.
+QByteArray readWhole(const QString &path)
 {
     const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(errno);
+        throw fileCallError(errno);
     QByteArray bytes;
-    struct stat st {};
-    int failure = ::fstat(fd, &st) == 0 ? 0 : errno;
+    int failure = 0;
     char buffer[65536];
-    while (failure == 0) {
+    for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0)
             bytes.append(buffer, n);
         else if (n == 0)
             break;
-        else if (errno != EINTR)
+        else if (errno != EINTR) {
             failure = errno;
+            break;
+        }
     }
     ::close(fd);
     if (failure != 0)
         throw FileError(failure);
-    identity = identityOf(st);
     return bytes;
 }
 
 void removeOrThrow(const QString &path)
 {
     if (::unlink(encoded(path).constData()) != 0)
-        throw FileError(errno);
+        throw fileCallError(errno);
 }
 
+// Moves the file, replacing a file of its name at the target (rename does that in one step).
 void moveOrThrow(const QString &from, const QString &to)
 {
     if (::rename(encoded(from).constData(), encoded(to).constData()) == 0)
@@ -99,39 +88,20 @@ void moveOrThrow(const QString &from, const QString &to)
     if (errno != EXDEV)
         throw FileError(errno);
     // An archive folder on another file system: copy, then remove the original.
+    if (QFileInfo::exists(to))
+        removeOrThrow(to);
     if (!QFile::copy(from, to))
         throw FileError(EIO);
     removeOrThrow(from);
 }
 
-// An applied file leaves the inbound folder: deleted, or moved into the archive folder, where it
-// replaces a file of its name.
+// An applied file leaves the inbound folder: deleted, or moved into the archive folder.
 void removeApplied(const QString &path, const QString &name)
 {
-    if (!bolMoveFile) {
+    if (bolMoveFile)
+        moveOrThrow(path, strMoveFileDir + QLatin1Char('/') + name);
+    else
         removeOrThrow(path);
-        return;
-    }
-    const QString target = strMoveFileDir + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target))
-        removeOrThrow(target);
-    moveOrThrow(path, target);
-}
-
-// True when the file is one this run stored already; its removal is then tried once more.
-bool retryRemoval(const QString &path, const QString &name)
-{
-    const auto it = appliedNotRemoved.constFind(path);
-    if (it == appliedNotRemoved.cend())
-        return false;
-    struct stat st {};
-    if (::stat(encoded(path).constData(), &st) != 0 || !(identityOf(st) == it.value())) {
-        appliedNotRemoved.erase(it);
-        return false;
-    }
-    removeApplied(path, name);
-    appliedNotRemoved.remove(path);
-    return true;
 }
 } // namespace
 
@@ -169,7 +139,8 @@ void frmMessageWindow::ReadHL7File()
 {
     if (passRunning)
         return;
-    const RunningPass running;
+    passRunning = true;
+    const auto passEnded = qScopeGuard([] { passRunning = false; });
     QPointer<frmMessageWindow> self(this);
     tmrGetResult->stop();
 
@@ -189,24 +160,34 @@ void frmMessageWindow::ReadHL7File()
                 return;
             EnableDisconnectExit(false);
             path = folder + QLatin1Char('/') + name;
-            if (retryRemoval(path, name))
-                continue;
             if (ResultTransactionOpen())
                 break;
 
-            FileIdentity identity;
-            QString text = platform::fromAnsi(readWhole(path, identity));
-            text.remove(QLatin1Char('\n'));
+            const QByteArray bytes = readWhole(path);
+            const QByteArray digest = digestOf(bytes);
+            if (appliedNotRemoved.value(path) == digest) {
+                removeApplied(path, name);
+                appliedNotRemoved.remove(path);
+                continue;
+            }
+            appliedNotRemoved.remove(path);
+
+            QString text = platform::fromAnsi(bytes);
+            // Segments end by CR; a file whose segments end by LF alone holds no CR, and would be
+            // taken as a text without segments: its results stored nowhere and the file removed.
+            if (text.contains(QLatin1Char('\r')))
+                text.remove(QLatin1Char('\n'));
+            else
+                text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
             text.replace(QLatin1Char('\''), QLatin1Char('`'));
             if (!objMessageDef().HandleInput(text))
                 continue;  // it has reported its error; the file is read again at the next tick
 
             // Stored and committed: from here on only its removal may be tried again.
-            appliedNotRemoved.insert(path, identity);
+            appliedNotRemoved.insert(path, digest);
             if (self) {
                 DisplayMessage(kSource, QStringLiteral("Successfully Parsed HL7 File - > '") + path + QLatin1Char('\''));
-                if (self)
-                    DisplayMessage(QStringLiteral("HOST :"), text);
+                DisplayMessage(QStringLiteral("HOST :"), text);
             }
             WriteLog(QStringLiteral("HOST"), text, LogResult, kQuorvel, kQuorvel);
             removeApplied(path, name);
