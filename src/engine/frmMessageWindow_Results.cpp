@@ -141,7 +141,9 @@ void frmMessageWindow::ReadHL7File()
         return;
     passRunning = true;
     const auto passEnded = qScopeGuard([] { passRunning = false; });
+    // Other handlers run in the yields, and one of them may unload this window.
     QPointer<frmMessageWindow> self(this);
+    const auto loaded = [&self] { return self && !self->m_unloading; };
     tmrGetResult->stop();
 
     const QString folder = flResults.Path();
@@ -156,7 +158,7 @@ void frmMessageWindow::ReadHL7File()
         for (const QString &name : names) {
             QCoreApplication::processEvents();
             // Unloaded meanwhile: the next window's poll takes the files.
-            if (!self)
+            if (!loaded())
                 return;
             EnableDisconnectExit(false);
             path = folder + QLatin1Char('/') + name;
@@ -185,7 +187,7 @@ void frmMessageWindow::ReadHL7File()
 
             // Stored and committed: from here on only its removal may be tried again.
             appliedNotRemoved.insert(path, digest);
-            if (self) {
+            if (loaded()) {
                 DisplayMessage(kSource, QStringLiteral("Successfully Parsed HL7 File - > '") + path + QLatin1Char('\''));
                 DisplayMessage(QStringLiteral("HOST :"), text);
             }
@@ -202,14 +204,14 @@ void frmMessageWindow::ReadHL7File()
     }
 
     if (failed) {
-        if (self)
+        if (loaded())
             tmrGetResult->start();
         HandleConnectionError(failure);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Reading HL7 File ") + path);
         WriteLog(kQuorvel, failure, LogError, kQuorvel, kQuorvel);
         return;
     }
-    if (!self)
+    if (!loaded())
         return;
     EnableDisconnectExit(true);
     tmrGetResult->start();

@@ -361,6 +361,32 @@ private Q_SLOTS:
         QVERIFY(win.pctReconnect->isHidden());
     }
 
+    // A window unloaded while its pass stores a file: the file is still removed, and the next
+    // window's poll neither stores it again nor misses the file after it.
+    void aWindowUnloadedInItsPassLeavesNothingHalfDone()
+    {
+        QVERIFY(writeFile(inbound("i1.hl7"), resultFile("70014", "WBC")));
+        QVERIFY(writeFile(inbound("i2.hl7"), resultFile("70015", "WBC")));
+        QPointer<frmMessageWindow> first(&window());
+        bool unloaded = false;
+        duringCall = [&](const QString &source) {
+            if (source == QLatin1String("BeginTrans") && !unloaded) {
+                unloaded = true;
+                first->Unload();
+            }
+        };
+        tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QCOMPARE(stored.value("70014"), 1);
+        QCOMPARE(inboundFiles(), QStringList{"i2.hl7"});
+
+        tick();  // a new window
+        QCOMPARE(stored.value("70014"), 1);
+        QCOMPARE(stored.value("70015"), 1);
+        QVERIFY(inboundFiles().isEmpty());
+    }
+
     // A tick inside a running pass (here as the file's transaction begins), or while result
     // storage holds its transaction open, stores nothing: the files wait for the next tick.
     void aTickThatWouldNestWaits()
