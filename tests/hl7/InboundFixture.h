@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"
@@ -14,35 +15,7 @@
 #include <QPair>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-
-// The activity window as result storage sees it: lines shown, orders tagged and resent. A hook
-// lets a test act inside TagOrder or ResendOrder (raise, or write to the database).
-class RecordingWindow final : public ActivityWindow {
-public:
-    QStringList lines;
-    QStringList tagged;
-    QStringList resent;
-    std::function<void(const QString &kind, const QString &id)> onFollowUp;
-
-    void DisplayMessage(const QString &source, const QString &message) override { lines << source + message; }
-    void SetAlarm(bool) override {}
-    void Show_Warning_Symbol(bool) override {}
-    void StartReconnectServer() override {}
-    void TagOrder(const QString &id) override
-    {
-        tagged << id;
-        if (onFollowUp)
-            onFollowUp(QStringLiteral("tag"), id);
-    }
-    void ResendOrder(const QString &id) override
-    {
-        resent << id;
-        if (onFollowUp)
-            onFollowUp(QStringLiteral("resend"), id);
-    }
-};
 
 // One call of the engine's connection, as its journal signal reports it.
 struct Call {
@@ -65,11 +38,9 @@ public:
                              calls << c;
                          });
         objCurrentUser = &op;
-        setActivityWindowFactory([this] { return &window; });
     }
     ~InboundFixture()
     {
-        setActivityWindowFactory({});
         objCurrentUser = nullptr;
     }
 
@@ -114,6 +85,6 @@ public:
     TestDatabase db;
     platform::Connection connection;
     TestOperator op{&connection};
-    RecordingWindow window;
+    ActivityRecorder window;
     QList<Call> calls;
 };

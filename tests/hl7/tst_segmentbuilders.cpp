@@ -1,3 +1,4 @@
+#include "ActivityRecorder.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"
@@ -19,18 +20,6 @@
 namespace {
 
 // The activity window as the builders see it: lines shown and hook calls.
-class RecordingWindow final : public ActivityWindow {
-public:
-    QStringList lines;
-    int warnings = 0;
-    void DisplayMessage(const QString &source, const QString &message) override { lines << source + message; }
-    void SetAlarm(bool) override {}
-    void Show_Warning_Symbol(bool show) override { warnings += show ? 1 : 0; }
-    void StartReconnectServer() override {}
-    void TagOrder(const QString &) override {}
-    void ResendOrder(const QString &) override {}
-};
-
 // One request R1 of barcode B1 in section CH, for patient H1 in ward W2, room 201, ordered by
 // doctor D7. Cases change single columns with UPDATE statements.
 const char *const kRequest = R"sql(
@@ -74,7 +63,7 @@ class TestSegmentBuilders : public QObject {
     std::unique_ptr<platform::Connection> connection;
     std::unique_ptr<TestOperator> op;
     std::unique_ptr<TestEnvironment> env;
-    RecordingWindow *window = nullptr;
+    std::unique_ptr<ActivityRecorder> window;
 
     void sql(const QString &text)
     {
@@ -114,16 +103,14 @@ private Q_SLOTS:
         env = std::make_unique<TestEnvironment>();
         ProgramSettings::ReadProgramSettings();  // the defaults of an empty store
         objCurrentUser = op.get();
-        setActivityWindowFactory([this] { return window = new RecordingWindow; });
+        window = std::make_unique<ActivityRecorder>();
         db->exec(QString::fromLatin1(kClear) + QString::fromLatin1(kRequest));
         db->setServerTime(QDateTime(QDate(2021, 3, 3), QTime(14, 30, 5)));
         strPatientSex = QStringLiteral("previous");
     }
     void cleanup()
     {
-        setActivityWindowFactory({});
-        delete window;
-        window = nullptr;
+        window.reset();
         env.reset();
     }
 
@@ -504,7 +491,7 @@ private Q_SLOTS:
                      qPrintable(e.description()));
         }
         // No hook, no display, no log, no ending: the caller handles it.
-        QVERIFY(!window || (window->lines.isEmpty() && window->warnings == 0));
+        QVERIFY(window->lines.isEmpty() && window->warnings == 0);
         QVERIFY(errorLog().isEmpty());
         QVERIFY(env->endCalls.isEmpty());
     }
@@ -582,6 +569,7 @@ private Q_SLOTS:
         } catch (const platform::Error &e) {
             QCOMPARE(e.number(), 1002L);
             QCOMPARE(e.description(), QStringLiteral("Function GetOBR(): Syntax error"));
+            QCOMPARE(e.source(), QStringLiteral("VBScript compilation error"));  // the number and source stay
         }
         QCOMPARE(env->endCalls.size(), 1);
     }
