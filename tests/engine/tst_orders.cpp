@@ -311,10 +311,14 @@ END $$;
             QVERIFY(!main.Button(2)->isEnabled());
             QVERIFY(!main.mnuExit->isEnabled());
             QVERIFY(fx.window().tmrWarning->isActive());  // the connection-error hook
-            QVERIFY(fx.window().Text().contains(QStringLiteral("QUORVEL:  ")));
-            QVERIFY(fx.window().Text().contains(QStringLiteral("the request rows of B2 cannot be read")));
-            QVERIFY(logText(LogError).contains(QStringLiteral("cannot be read")));
-            QVERIFY(logText(LogError).contains(QStringLiteral("Sa Timer ng Requests, kaya naman.\r\n=====")));
+            // The description as shown, and in the error record right before the pass's own words.
+            const QString shown = fx.window().Text();
+            const qsizetype at = shown.lastIndexOf(QStringLiteral("QUORVEL:  "));
+            QVERIFY(at >= 0);
+            const QString description = shown.mid(at + 10).section(QStringLiteral("\r\n"), 0, 0);
+            QVERIFY2(description.contains(QStringLiteral("the request rows of B2 cannot be read")), qPrintable(description));
+            QVERIFY2(logText(LogError).contains(description + QStringLiteral("Sa Timer ng Requests, kaya naman.\r\n=====")),
+                     qPrintable(logText(LogError)));
         } else {
             QCOMPARE(secondArgs(fx.notices(14)), (QStringList{"1A", "1B", "1C", "3A", "3B", "3C"}));
             QVERIFY(fx.window().tmrGetRequests->isActive());
@@ -449,6 +453,9 @@ END $$;
             }
         }
         QCOMPARE(deliveries, expected);
+        // Every delivery is shown, whatever sex another handler's PID left behind.
+        QCOMPARE(fx.window().Text().count(fileMode ? QStringLiteral("QUORVEL : MSH|") : QStringLiteral("]: <VT>MSH|")),
+                 3 * targets);
         if (!fileMode)
             QVERIFY(TaggingWindow::tagged.isEmpty());  // tagged when the acknowledgement is applied
     }
@@ -528,28 +535,32 @@ END $$;
 
     void socketDelivery_data()
     {
-        QTest::addColumn<QStringList>("sockets");    // per row: "open", "closed" or "refused"
+        QTest::addColumn<QStringList>("sockets");    // per row: "open", "closed", "connecting" or "refused"
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<QString>("patient");
         QTest::addColumn<int>("sent");               // messages on the wire = ids recorded
         QTest::addColumn<QStringList>("marks");
-        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("error");          // in the error log
 
         const QStringList sent3{"14:A", "14:B", "14:C"};
+        const QString badState = QStringLiteral("Wrong protocol or connection state for the requested transaction or request");
         QTest::newRow("first open, second closed") << QStringList{"open", "closed"} << QStringList{"Y", "Y"} << "HF"
-                                                   << 1 << sent3 << false;
+                                                   << 1 << sent3 << "";
         QTest::newRow("two open sockets") << QStringList{"open", "open"} << QStringList{"Y", "Y"} << "HF" << 2
-                                          << sent3 + sent3 << false;
+                                          << sent3 + sent3 << "";
         QTest::newRow("only the selected row") << QStringList{"open", "open"} << QStringList{"N", "Y"} << "HF" << 1
-                                               << sent3 << false;
+                                               << sent3 << "";
         QTest::newRow("no row selected") << QStringList{"open", "open"} << QStringList{} << "HF" << 0 << QStringList{}
-                                         << false;
+                                         << "";
         QTest::newRow("sex U: nothing on the wire") << QStringList{"open"} << QStringList{"Y"} << "HU" << 0
-                                                    << QStringList{"4:A", "4:B", "4:C"} << false;
-        QTest::newRow("a socket that cannot send") << QStringList{"refused"} << QStringList{"Y"} << "HF" << 0
-                                                   << QStringList{} << true;
+                                                    << QStringList{"4:A", "4:B", "4:C"} << "";
+        // A socket still connecting is not closed, so it is taken, and it refuses the order.
+        QTest::newRow("a socket still connecting") << QStringList{"connecting"} << QStringList{"Y"} << "HF" << 0
+                                                   << QStringList{} << badState;
+        QTest::newRow("a socket whose connection failed") << QStringList{"refused"} << QStringList{"Y"} << "HF" << 0
+                                                          << QStringList{} << badState;
         QTest::newRow("no workstation ever loaded") << QStringList{} << QStringList{"Y"} << "HF" << 0
-                                                    << QStringList{} << true;
+                                                    << QStringList{} << "Subscript out of range";
     }
     void socketDelivery()
     {
@@ -558,11 +569,13 @@ END $$;
         QFETCH(QString, patient);
         QFETCH(int, sent);
         QFETCH(QStringList, marks);
-        QFETCH(bool, error);
+        QFETCH(QString, error);
 
         OrderFixture fx;
         bolFileMode = false;
+        bolUseNTE = true;  // built, but not part of a framed order
         FakeWorkstation ws;
+        SilentHost silent;
         QVERIFY(ws.listen());
         frmMessageWindow &win = fx.window();
         for (qsizetype i = 0; i < sockets.size(); ++i) {
@@ -572,6 +585,9 @@ END $$;
             if (sockets[i] == QLatin1String("open")) {
                 socket->Connect(QStringLiteral("127.0.0.1"), ws.port());
                 QTRY_COMPARE(socket->State(), int(platform::Winsock::sckConnected));
+            } else if (sockets[i] == QLatin1String("connecting")) {
+                QVERIFY(silent.port());
+                socket->Connect(QStringLiteral("127.0.0.1"), silent.port());
             } else if (sockets[i] == QLatin1String("refused")) {
                 FakeWorkstation gone;
                 const quint16 port = gone.listen();
@@ -587,6 +603,8 @@ END $$;
         fx.runPass();
 
         QTest::qWait(100);
+        if (sockets.value(0) == QLatin1String("connecting"))
+            QCOMPARE(fx.window().wsSocket[0]->State(), int(platform::Winsock::sckConnecting));
         QCOMPARE(ws.messages().size(), sent);
         QCOMPARE(fx.saved().size(), sent);
         QStringList made;
@@ -596,6 +614,7 @@ END $$;
         if (sent > 0) {
             const QString message = QString::fromLatin1(ws.messages()[0]);
             QCOMPARE(message, fx.requestFile(QStringLiteral("B1")).chopped(2));  // as built, framed
+            QVERIFY(!message.contains(QStringLiteral("NTE|")));
             QCOMPARE(fx.saved()[0].args, (QStringList{mshId(message), "B1", "ZEV_LAB"}));
             const QString port = QString::number(ws.port());
             QVERIFY(fx.window().Text().contains(QStringLiteral("QUORVEL [") + port + QStringLiteral("]: <VT>MSH|")));
@@ -608,7 +627,10 @@ END $$;
         }
         QVERIFY(TaggingWindow::tagged.isEmpty());
         const QString errors = logText(LogError);
-        QCOMPARE(!errors.isEmpty(), error);
+        if (error.isEmpty())
+            QVERIFY(errors.isEmpty());
+        else
+            QVERIFY2(errors.contains(QStringLiteral("Socket: QUORVEL\r\n")) && errors.contains(error), qPrintable(errors));
         QVERIFY(fx.window().tmrGetRequests->isActive());  // the delivery reported its error itself
     }
 
