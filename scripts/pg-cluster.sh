@@ -5,6 +5,7 @@
 #   pg-cluster.sh fresh DIR NAME     a new cluster in DIR (any earlier one removed) with the template NAME
 #   pg-cluster.sh template DIR NAME  (re)create database NAME from the reference schema
 #   pg-cluster.sh demo DIR NAME      (re)create database NAME with the schema and the demo data
+#   pg-cluster.sh has DIR NAME       succeed when the running cluster in DIR holds database NAME
 # PostgreSQL refuses to run as root, so as root the cluster belongs to the postgres user.
 set -euo pipefail
 
@@ -36,7 +37,7 @@ psql_to() {
 }
 
 cmd=${1:-}; dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|template|demo DIR [ARG]" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|fresh|template|demo|has DIR [ARG]" >&2; exit 2; }
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
@@ -89,6 +90,11 @@ template|demo)
   if [ "$cmd" = demo ]; then
     psql_to "$dir" "$name" -f "$schema_dir/demo.sql" >/dev/null
   fi
+  ;;
+has)
+  name=${3:?database name}
+  found=$(echo "SELECT 1 FROM pg_database WHERE datname = :'name'" | psql_to "$dir" postgres -tA -v name="$name")
+  [ "$found" = 1 ]
   ;;
 *)
   echo "unknown command $cmd" >&2; exit 2 ;;
