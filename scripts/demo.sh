@@ -7,8 +7,10 @@
 #     --no-install  do not install missing Debian packages
 #     --no-build    run the build as it stands
 # Everything of the demo lives in one folder, kept between runs: $QUORVEL_DEMO_DIR, by default
-# demo-data/ in the source tree (database cluster, settings, requests/, results/). The settings
-# are written once; edit them in the control panel or delete config/ to get the demo's again.
+# demo-data/ in the source tree (settings, requests/, results/, and in pg/ the port and place of the
+# database cluster, which itself sits in a temporary folder of the database user: once that is
+# cleared, for instance by a restart, the demo data are loaded afresh). The settings are written
+# once; edit them in the control panel, or delete config/ to get the demo's again.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORVEL_BUILD_DIR:-$top/build}
@@ -43,7 +45,7 @@ mkdir -p "$pg" "$config" "$demo/requests" "$demo/results"
 
 # The reference database, on the port of the last run when it is still free (the settings name it).
 cluster=$top/scripts/pg-cluster.sh
-was_running=; [ -f "$pg/data/postmaster.pid" ] && was_running=1
+was_running=; "$cluster" running "$pg" && was_running=1
 port=
 [ ! -f "$pg/port" ] || port=$("$cluster" start "$pg" "$(cat "$pg/port")" 2>/dev/null) || port=
 [ -n "$port" ] || port=$("$cluster" start "$pg")

@@ -42,8 +42,7 @@ public:
         const qint64 pid = enginePid();
         if (pid > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath().endsWith(QStringLiteral("/quorvel")))
             ::kill(static_cast<pid_t>(pid), SIGKILL);
-        QProcess::execute(kSourceDir + QStringLiteral("/scripts/pg-cluster.sh"),
-                          {QStringLiteral("stop"), m_folder + QStringLiteral("/demo/pg")});
+        cluster(QStringLiteral("discard"));
     }
     bool stop()
     {
@@ -58,6 +57,12 @@ public:
         return m_output;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // The exit code of a command of the database cluster script on the demo's cluster.
+    int cluster(const QString &command) const
+    {
+        return QProcess::execute(kSourceDir + QStringLiteral("/scripts/pg-cluster.sh"),
+                                 {command, m_folder + QStringLiteral("/demo/pg")});
+    }
     // The engine's process, from its single-instance lock (0 when there is none).
     qint64 enginePid() const
     {
@@ -78,8 +83,6 @@ private Q_SLOTS:
     void sendsTheDemoOrdersAsFiles()
     {
         QTemporaryDir dir;
-        // As root the database cluster belongs to the postgres user, who must reach its folder.
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         const QString requests = dir.path() + QStringLiteral("/demo/requests");
         Demo demo(dir.path());
 
@@ -99,6 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fileText(requestLog).count(QString(81, QLatin1Char('='))), 3);
         QVERIFY(!fileText(requestLog).contains(QStringLiteral("|26000103|")));
         QVERIFY(demo.running());
+        QCOMPARE(demo.cluster(QStringLiteral("running")), 0);
         QVERIFY(demo.output().contains(QStringLiteral("No display: Quorvel runs with the offscreen platform")));
 
         // The operator logged in by itself and the window stored the remembered password protected.
@@ -111,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(demo.enginePid() > 0 && QFile::exists(engine));
         QVERIFY(demo.stop());
         QTRY_VERIFY(!QFile::exists(engine));
-        QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/demo/pg/data/postmaster.pid")));
+        QCOMPARE(demo.cluster(QStringLiteral("running")), 1);
     }
 };
 
