@@ -126,7 +126,8 @@ template|demo)
   ;;
 running)
   work=$(cluster_of)
-  [ -n "$work" ] && [ -f "$work/data/PG_VERSION" ] && as_owner "$BIN/pg_ctl" -D "$work/data" status >/dev/null 2>&1
+  [ -n "$work" ] && [ -f "$work/data/PG_VERSION" ] && as_owner "$BIN/pg_ctl" -D "$work/data" status >/dev/null 2>&1 \
+    || exit 1
   ;;
 has)
   name=${3:?database name}
