@@ -1,14 +1,10 @@
 // The outbound side: one pass of the order poll over N pending barcodes against the reference
 // database, in file mode. Each barcode has three requests, one of them a profile of three members,
 // so every order holds five OBRs. Prints the orders per second and the database calls per order.
+#include "BenchMain.h"
 #include "OrderFixture.h"
 
-#include "core/ProgramSettings.h"
-
 #include <QApplication>
-#include <QDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -65,13 +61,4 @@ BENCHMARK(BM_OrderPass)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchMain<QApplication>(argc, argv); }
