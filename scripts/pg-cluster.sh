@@ -6,6 +6,8 @@
 #   pg-cluster.sh fresh DIR NAME     a new cluster for DIR (any earlier one removed) with the template NAME
 #   pg-cluster.sh template DIR NAME  (re)create database NAME from the reference schema
 #   pg-cluster.sh demo DIR NAME      (re)create database NAME with the schema and the demo data
+#   pg-cluster.sh running DIR        succeed when the cluster of DIR runs
+#   pg-cluster.sh has DIR NAME       succeed when the running cluster of DIR holds database NAME
 # PostgreSQL refuses to run as root, so as root the cluster belongs to the postgres user. DIR keeps
 # the port and the name of the cluster's own folder; the cluster (data, socket, server log) lives in
 # a temporary folder of its owner, because DIR may sit below a folder the postgres user cannot
@@ -40,7 +42,7 @@ psql_to() {
 }
 
 cmd=${1:-}; dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|discard|fresh|template|demo DIR [ARG]" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|discard|fresh|template|demo|running|has DIR [ARG]" >&2; exit 2; }
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
@@ -121,6 +123,16 @@ template|demo)
   if [ "$cmd" = demo ]; then
     psql_to "$dir" "$name" -f "$schema_dir/demo.sql" >/dev/null
   fi
+  ;;
+running)
+  work=$(cluster_of)
+  [ -n "$work" ] && [ -f "$work/data/PG_VERSION" ] && as_owner "$BIN/pg_ctl" -D "$work/data" status >/dev/null 2>&1 \
+    || exit 1
+  ;;
+has)
+  name=${3:?database name}
+  found=$(echo "SELECT 1 FROM pg_database WHERE datname = :'name'" | psql_to "$dir" postgres -tA -v name="$name")
+  [ "$found" = 1 ]
   ;;
 *)
   echo "unknown command $cmd" >&2; exit 2 ;;

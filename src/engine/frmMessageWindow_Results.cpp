@@ -10,7 +10,6 @@
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -156,9 +155,8 @@ void frmMessageWindow::ReadHL7File()
     QString failure;
     try {
         for (const QString &name : names) {
-            QCoreApplication::processEvents();
             // Unloaded meanwhile: the next window's poll takes the files.
-            if (!loaded())
+            if (!Yield(self))
                 return;
             EnableDisconnectExit(false);
             path = folder + QLatin1Char('/') + name;
