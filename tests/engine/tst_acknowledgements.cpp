@@ -372,7 +372,10 @@ private Q_SLOTS:
             QCOMPARE(fx.received(QStringLiteral("B1")), QStringLiteral("Y"));
         } else {
             QVERIFY(fx.requestFile(QStringLiteral("B1")).isEmpty());  // a resend writes no copy
-            QTest::qWait(50);
+            if (sent)
+                QTRY_COMPARE(ws.messages().size(), 1);
+            else
+                QTest::qWait(50);
             QCOMPARE(ws.messages().size(), sent ? 1 : 0);
             if (sent) {
                 message = QString::fromLatin1(ws.messages()[0]);
