@@ -90,8 +90,14 @@ public:
     void SetAlarm(bool on) override;
     void Show_Warning_Symbol(bool blnEnable) override;
     void StartReconnectServer() override;
-    void TagOrder(const QString &msgCtrlId) override;
-    void ResendOrder(const QString &msgCtrlId) override;
+    // Tags the order sent under the id (inside result storage, within its transaction) and, once
+    // the database counts it received, removes its copy in socket mode.
+    void TagOrder(const QString &MsgCtrlID) override;
+    // Rebuilds the order sent under the id (MSH with a new id, PID, ORC, one OBR per request row)
+    // and delivers it again. Database errors go to the caller.
+    void ResendOrder(const QString &MsgCtrlID) override;
+    // Takes the tag off the order sent under the id.
+    void UntagOrder(const QString &MsgCtrlID);
 
     // One pass of the result-file poll over the inbound files its tick listed.
     void ReadHL7File();
@@ -113,15 +119,15 @@ public:
     void tmrGetRequests_Timer();
     // The result-file poll: checks the inbound folder and reads its files.
     void tmrGetResult_Timer();
+    // The untag timer: counts 30 ticks from its start, then untags every id the database lists.
+    void tmrUntagOrder_Timer();
 
     // The engine's procedures and the handlers of its other timers. They do nothing until the
-    // workstation connections, the database reconnection and the acknowledgement follow-up are
-    // built into this window.
+    // workstation connections are built into this window.
     void DisconnectToWorkStation();
     void tmrListen_Timer(int index);
     void tmrConnect_Timer(int index);
     void tmrTimer_Timer(int index);
-    void tmrUntagOrder_Timer();
     void tmrReconnectServer_Timer();
 
 protected:
@@ -153,6 +159,8 @@ private:
     // A pass of the order poll runs (one per process: a window loaded anew while an old pass is
     // suspended in a yield must not start a second one).
     static inline bool bolOrderPassRunning = false;
+    // The untagging tick runs (its yields let further ticks of its timer through).
+    static inline bool bolUntagRunning = false;
 
     QString m_text;
     QPointer<QMdiSubWindow> m_subWindow;

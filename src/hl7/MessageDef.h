@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // The message class: joins outbound segments, detects the MLLP framing, parses inbound messages
 // into segment records and stores results. One process-wide instance, created on first use.
 class MessageDef {
@@ -193,3 +195,7 @@ MessageDef &objMessageDef();
 // True while result storage holds its transaction open: handlers that run in its yields and write
 // to the database (the order poll, the untag timer) wait for their next tick instead of joining it.
 bool ResultTransactionOpen();
+// Runs action once the open result transaction has been committed, and drops it when the
+// transaction is rolled back (the result file stays and its next pass asks again); with no result
+// transaction open it runs at once. For what cannot be rolled back, such as removing a file.
+void AfterResultCommit(std::function<void()> action);

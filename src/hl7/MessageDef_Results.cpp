@@ -15,18 +15,25 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 const QString kGlucoseLISId = QStringLiteral("GLUC-POCT");
 
 bool resultTransactionOpen = false;
+std::vector<std::function<void()>> afterCommit;
 
 // Keeps ResultTransactionOpen() true from the begin of the transaction to its end, whichever way
-// it ends.
+// it ends; what waited for the commit is dropped unless the commit took it.
 class OpenResultTransaction {
 public:
     OpenResultTransaction() { resultTransactionOpen = true; }
-    ~OpenResultTransaction() { resultTransactionOpen = false; }
+    ~OpenResultTransaction()
+    {
+        resultTransactionOpen = false;
+        afterCommit.clear();
+    }
     OpenResultTransaction(const OpenResultTransaction &) = delete;
     OpenResultTransaction &operator=(const OpenResultTransaction &) = delete;
 };
@@ -61,6 +68,14 @@ QString firstRowText(const QString &procedure, const QVariantList &args, const Q
 } // namespace
 
 bool ResultTransactionOpen() { return resultTransactionOpen; }
+
+void AfterResultCommit(std::function<void()> action)
+{
+    if (resultTransactionOpen)
+        afterCommit.push_back(std::move(action));
+    else
+        action();
+}
 
 bool MessageDef::HandleInput(const QString &LISData)
 {
@@ -130,6 +145,18 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
         }
         requireTransaction();
         connection->CommitTrans();
+        // The message is applied: what waited for the commit runs now, outside the transaction,
+        // and its failures are its own (the file must not be stored a second time).
+        resultTransactionOpen = false;
+        std::vector<std::function<void()>> committed;
+        committed.swap(afterCommit);
+        for (const auto &action : committed) {
+            try {
+                action();
+            } catch (const platform::Error &e) {
+                ReportCommunicationError(e.description());
+            }
+        }
         return true;
     } catch (const platform::Error &e) {
         failure = e.description();

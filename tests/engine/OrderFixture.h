@@ -18,6 +18,64 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// ---- Reading the messages and the calls of the order road ----
+
+// A message's segments, without the framing and the line ends, each split into its fields.
+inline QList<QStringList> segmentsOf(QString message)
+{
+    message.remove(QLatin1Char('\n')).remove(QLatin1Char('\x0b')).remove(QLatin1Char('\x1c'));
+    QList<QStringList> segments;
+    for (const QString &s : message.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+        segments << s.split(QLatin1Char('|'));
+    return segments;
+}
+
+inline QString idsOf(const QList<QStringList> &segments)
+{
+    QStringList ids;
+    for (const QStringList &s : segments)
+        ids << s[0];
+    return ids.join(QLatin1Char(' '));
+}
+
+// Field n of every segment of a type (MSH counted from MSH-2 at 1, as the others from 1).
+inline QStringList fieldOf(const QList<QStringList> &segments, const QString &id, int n)
+{
+    QStringList values;
+    for (const QStringList &s : segments)
+        if (s[0] == id)
+            values << s.value(id == QLatin1String("MSH") ? n - 1 : n);
+    return values;
+}
+
+inline QString mshId(const QString &message) { return fieldOf(segmentsOf(message), QStringLiteral("MSH"), 10).value(0); }
+
+inline QStringList secondArgs(const QList<CallJournal::Call> &calls)
+{
+    QStringList values;
+    for (const CallJournal::Call &c : calls)
+        values << c.args.value(1);
+    return values;
+}
+
+inline QString counterId(int n) { return QStringLiteral("C%1").arg(n, 13, 10, QLatin1Char('0')); }
+
+// Runs f at every pass of the event loop while it lives: what another handler does in a yield.
+class EveryYield {
+public:
+    explicit EveryYield(std::function<void()> f)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(f));
+        m_timer.start(0);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 // The engine's own activity window, recording the ids the delivery tags before the tag runs.
 class TaggingWindow final : public frmMessageWindow {
@@ -122,6 +180,35 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
 
+    // Request-notice calls in a mode with a key fail ("fail") or give no row ("empty") from now on;
+    // every other call goes to the real procedure.
+    void noticeFault(int mode, const QString &key, const QString &action)
+    {
+        if (!m_faultInstalled) {
+            db.exec(QStringLiteral(R"sql(
+CREATE TABLE public.test_fault (mode smallint, key text, action text NOT NULL, PRIMARY KEY (mode, key));
+ALTER FUNCTION laboratory.lab_barcode_requestnotice(smallint, text, text) RENAME TO lab_barcode_requestnotice_real;
+CREATE FUNCTION laboratory.lab_barcode_requestnotice(p_mode smallint, p_key text DEFAULT '', p_lisid text DEFAULT '')
+RETURNS TABLE ("Barcode" varchar, "RequestNum" varchar, "ItemID" varchar, "InstrumentExamName" varchar,
+               "Profile" smallint, "ZEVCommStat" varchar, "SectionID" varchar, "ZEVMsgCtrlID" varchar,
+               "Hl7MSH" varchar, "Hl7EVN" varchar, "Hl7PID" varchar, "Hl7PV1" varchar, "RefNo" varchar)
+LANGUAGE plpgsql AS $$
+DECLARE v_action text;
+BEGIN
+  SELECT action INTO v_action FROM public.test_fault WHERE mode = p_mode AND key = p_key;
+  IF v_action = 'fail' THEN RAISE EXCEPTION 'request notice % of % failed', p_mode, p_key; END IF;
+  IF v_action = 'empty' THEN RETURN; END IF;
+  RETURN QUERY SELECT * FROM laboratory.lab_barcode_requestnotice_real(p_mode, p_key, p_lisid);
+END $$;
+)sql"));
+            m_faultInstalled = true;
+        }
+        db.exec(QStringLiteral("INSERT INTO public.test_fault VALUES (?, ?, ?) ON CONFLICT (mode, key) DO UPDATE "
+                               "SET action = EXCLUDED.action"),
+                {mode, key, action});
+    }
+    void clearNoticeFaults() { db.exec(QStringLiteral("DELETE FROM public.test_fault")); }
+
     QList<CallJournal::Call> notices(int mode) const
     {
         return journal.of(QStringLiteral("Laboratory..Lab_Barcode_RequestNotice"), mode);
@@ -140,4 +227,5 @@ public:
 
 private:
     int m_minute = 0;
+    bool m_faultInstalled = false;
 };

@@ -18,46 +18,6 @@ namespace {
 
 using Request = OrderFixture::Request;
 
-// A message's segments, without the framing and the line ends, each split into its fields.
-QList<QStringList> segmentsOf(QString message)
-{
-    message.remove(QLatin1Char('\n')).remove(QLatin1Char('\x0b')).remove(QLatin1Char('\x1c'));
-    QList<QStringList> segments;
-    for (const QString &s : message.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
-        segments << s.split(QLatin1Char('|'));
-    return segments;
-}
-
-QString idsOf(const QList<QStringList> &segments)
-{
-    QStringList ids;
-    for (const QStringList &s : segments)
-        ids << s[0];
-    return ids.join(QLatin1Char(' '));
-}
-
-// Field n of every segment of a type (MSH counted from MSH-2 at 1, as the others from 1).
-QStringList fieldOf(const QList<QStringList> &segments, const QString &id, int n)
-{
-    QStringList values;
-    for (const QStringList &s : segments)
-        if (s[0] == id)
-            values << s.value(id == QLatin1String("MSH") ? n - 1 : n);
-    return values;
-}
-
-QString mshId(const QString &message) { return fieldOf(segmentsOf(message), QStringLiteral("MSH"), 10).value(0); }
-
-QStringList secondArgs(const QList<CallJournal::Call> &calls)
-{
-    QStringList values;
-    for (const CallJournal::Call &c : calls)
-        values << c.args.value(1);
-    return values;
-}
-
-QString counterId(int n) { return QStringLiteral("C%1").arg(n, 13, 10, QLatin1Char('0')); }
-
 const QStringList kThree{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 QList<Request> threeRequests(const QString &prefix = {})
 {
@@ -65,19 +25,6 @@ QList<Request> threeRequests(const QString &prefix = {})
             {prefix + QStringLiteral("B"), QStringLiteral("BIL")},
             {prefix + QStringLiteral("C"), QStringLiteral("CAL")}};
 }
-
-// Runs f at every pass of the event loop while it lives: what another handler does in a yield.
-class EveryYield {
-public:
-    explicit EveryYield(std::function<void()> f)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, std::move(f));
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -278,23 +225,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         OrderFixture fx;
-        fx.db.exec(QStringLiteral(R"sql(
-CREATE TABLE public.test_fault (barcode text PRIMARY KEY, action text NOT NULL);
-ALTER FUNCTION laboratory.lab_barcode_requestnotice(smallint, text, text) RENAME TO lab_barcode_requestnotice_real;
-CREATE FUNCTION laboratory.lab_barcode_requestnotice(p_mode smallint, p_key text DEFAULT '', p_lisid text DEFAULT '')
-RETURNS TABLE ("Barcode" varchar, "RequestNum" varchar, "ItemID" varchar, "InstrumentExamName" varchar,
-               "Profile" smallint, "ZEVCommStat" varchar, "SectionID" varchar, "ZEVMsgCtrlID" varchar,
-               "Hl7MSH" varchar, "Hl7EVN" varchar, "Hl7PID" varchar, "Hl7PV1" varchar, "RefNo" varchar)
-LANGUAGE plpgsql AS $$
-DECLARE v_action text;
-BEGIN
-  IF p_mode = 11 THEN SELECT action INTO v_action FROM public.test_fault WHERE barcode = p_key; END IF;
-  IF v_action = 'fail' THEN RAISE EXCEPTION 'the request rows of % cannot be read', p_key; END IF;
-  IF v_action = 'empty' THEN RETURN; END IF;
-  RETURN QUERY SELECT * FROM laboratory.lab_barcode_requestnotice_real(p_mode, p_key, p_lisid);
-END $$;
-)sql"));
-        fx.db.exec(QStringLiteral("INSERT INTO public.test_fault VALUES ('B2', ?)"), {fault});
+        fx.noticeFault(11, QStringLiteral("B2"), fault);
         fx.addBarcode(QStringLiteral("B1"), QStringLiteral("HF"), threeRequests(QStringLiteral("1")));
         fx.addBarcode(QStringLiteral("B2"), QStringLiteral("HM"), threeRequests(QStringLiteral("2")));
         fx.addBarcode(QStringLiteral("B3"), QStringLiteral("HM"), threeRequests(QStringLiteral("3")));
@@ -316,7 +247,7 @@ END $$;
             const qsizetype at = shown.lastIndexOf(QStringLiteral("QUORVEL:  "));
             QVERIFY(at >= 0);
             const QString description = shown.mid(at + 10).section(QStringLiteral("\r\n"), 0, 0);
-            QVERIFY2(description.contains(QStringLiteral("the request rows of B2 cannot be read")), qPrintable(description));
+            QVERIFY2(description.contains(QStringLiteral("request notice 11 of B2 failed")), qPrintable(description));
             QVERIFY2(logText(LogError).contains(description + QStringLiteral("Sa Timer ng Requests, kaya naman.\r\n=====")),
                      qPrintable(logText(LogError)));
         } else {
