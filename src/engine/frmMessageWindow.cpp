@@ -452,7 +452,6 @@ void frmMessageWindow::chkShow_Click()
 // reconnection and the acknowledgement follow-up fill these in; until then they do nothing.
 
 void frmMessageWindow::cmdHide_Click() {}
-void frmMessageWindow::pctReconnect_Click() {}
 void frmMessageWindow::DisconnectToWorkStation() {}
 void frmMessageWindow::TagOrder(const QString &) {}
 void frmMessageWindow::ResendOrder(const QString &) {}
@@ -461,4 +460,3 @@ void frmMessageWindow::tmrListen_Timer(int) {}
 void frmMessageWindow::tmrConnect_Timer(int) {}
 void frmMessageWindow::tmrTimer_Timer(int) {}
 void frmMessageWindow::tmrUntagOrder_Timer() {}
-void frmMessageWindow::tmrReconnectServer_Timer() {}
