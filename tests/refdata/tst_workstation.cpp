@@ -431,6 +431,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildWorkstation &s = w.open();
+        QCOMPARE(QApplication::focusWidget(), s.cmdNew);
         s.cmdNew->click();
         QCOMPARE(QApplication::focusWidget(), s.txtWorkstation);
         QTest::keyClick(s.txtWorkstation, Qt::Key_Return);
