@@ -317,7 +317,8 @@ LANGUAGE sql STABLE AS $$
   SELECT LabSectionID, LabSection FROM laboratory.tblabsection WHERE Barcoded <> 0 ORDER BY LabSectionID
 $$;
 
--- Mode 0 inserts, 1 updates the row named by its previous name, 2 deletes by name and socket.
+-- Mode 0 inserts, 1 updates the row named by its previous name, 2 deletes by name and socket; an update
+-- or a delete that finds no row raises.
 CREATE FUNCTION laboratory.Lab_Barcode_BuildWorkstation(p_mode smallint, p_name text, p_socket text DEFAULT '',
                                                         p_active smallint DEFAULT 0, p_section text DEFAULT '',
                                                         p_previous text DEFAULT '')
@@ -336,6 +337,10 @@ BEGIN
     END IF;
   WHEN 2 THEN
     DELETE FROM laboratory.tblabworkstation WHERE ComputerName = p_name AND SocketNum = p_socket;
+    -- A delete that found nothing (another operator's delete or rename came first) is no success.
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'Workstation [% - %] does not exist!', p_name, p_socket;
+    END IF;
   ELSE
     RAISE EXCEPTION 'Lab_Barcode_BuildWorkstation: unknown mode %', p_mode;
   END CASE;

@@ -1,5 +1,6 @@
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
+#include "refdata/frmBuildWorkstation.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     // The application name stays the executable's: the single-instance lock names the process by it.
     QApplication app(argc, argv);
     frmMessageWindow::Install();
+    frmBuildWorkstation::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
     return app.exec();

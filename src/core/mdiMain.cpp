@@ -98,6 +98,7 @@ mdiMain::mdiMain()
         sbStatus->addWidget(panel, 1);
         m_panels.append(panel);
     }
+    CreateBuildMenu();
 }
 
 mdiMain::~mdiMain() = default;

@@ -33,6 +33,21 @@ public:
     QToolBar *tbrMain = nullptr;
     QAction *Button(int index) const;
 
+    // The Build menu's items, each opening its maintenance screen.
+    QAction *mnuWorkstation = nullptr;
+    QAction *mnuExams = nullptr;
+    QAction *mnuInstruments = nullptr;
+    QAction *mnuCodes = nullptr;
+    QAction *mnuRefRange = nullptr;
+
+    // True: the screen's one instance (loaded when it is not) at 0, 0 and shown; False: hidden.
+    // A failure inside is ignored.
+    void showBuildWorkStation(bool mShow);
+    void showBuildExaminations(bool mShow);
+    void showBuildLabInstrument(bool mShow);
+    void showBuildInstrumentCode(bool mShow);
+    void showBuildReferenceRange(bool mShow);
+
     // The File menu's items.
     QAction *mnuConnect = nullptr;
     QAction *mnuDisconnect = nullptr;
@@ -42,6 +57,7 @@ public:
 private:
     mdiMain();
     void Form_Load();
+    void CreateBuildMenu();
 
     QMdiArea *m_mdiArea = nullptr;
     QList<QLabel *> m_panels;

@@ -1,11 +1,14 @@
 #include "TestEnvironment.h"
 
+#include "core/BuildScreens.h"
 #include "core/frmSplash.h"
 #include "core/mdiMain.h"
 #include "platform/Intervals.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
@@ -66,6 +69,43 @@ private Q_SLOTS:
         QVERIFY(!main.Button(6)->isEnabled() && !main.mnuTray->isEnabled());
         QVERIFY(main.Button(8)->isEnabled() && main.mnuExit->isEnabled());
         QCOMPARE(main.mnuExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    }
+
+    // The Build menu, second after File, runs each screen's show procedure with True; a failure in
+    // one is ignored.
+    void theBuildMenuOpensTheScreens()
+    {
+        mdiMain &main = mdiMain::instance();
+        QList<QAction *> menus = main.menuBar()->actions();
+        QVERIFY(menus.size() >= 2);
+        QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Build"));
+        const QList<QAction *> items = menus[1]->menu()->actions();
+        QStringList captions, keys;
+        for (QAction *item : items) {
+            captions << item->text();
+            keys << item->shortcut().toString();
+        }
+        QCOMPARE(captions, (QStringList{"&Workstation", "&Examination", "&Instrument", "Instrument C&ode", "&Reference Range"}));
+        QCOMPARE(keys, (QStringList{"Ctrl+W", "Ctrl+E", "Ctrl+I", "Ctrl+O", "Ctrl+R"}));
+
+        const BuildScreenId screens[] = {BuildScreenId::WorkStation, BuildScreenId::Examinations,
+                                         BuildScreenId::LabInstrument, BuildScreenId::InstrumentCode,
+                                         BuildScreenId::ReferenceRange};
+        QStringList shown;
+        for (int i = 0; i < 5; ++i)
+            setBuildScreenProcedures(screens[i], {[&shown, i](bool mShow) {
+                                                      shown << QStringLiteral("%1:%2").arg(i).arg(mShow);
+                                                      if (i == 2)
+                                                          throw std::runtime_error("not there");
+                                                  },
+                                                  {}});
+        for (QAction *item : items)
+            item->trigger();
+        main.showBuildWorkStation(false);
+        QCOMPARE(shown, (QStringList{"0:1", "1:1", "2:1", "3:1", "4:1", "0:0"}));
+        for (BuildScreenId screen : screens)
+            setBuildScreenProcedures(screen, {});
     }
 
     void versionText_data()

@@ -1,0 +1,325 @@
+#include "frmBuildWorkstation.h"
+
+#include "core/BuildScreens.h"
+#include "core/CloseImage.h"
+#include "core/CurrentUser.h"
+
+#include "platform/Connection.h"
+#include "platform/Recordset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+const QString kGetAllWorkstations = QStringLiteral("Laboratory..Lab_Barcode_GetAllWorkstations");
+const QString kGetBarcodedSections = QStringLiteral("Laboratory..Lab_Barcode_GetBarcodedSections");
+const QString kBuildWorkstation = QStringLiteral("Laboratory..Lab_Barcode_BuildWorkstation");
+enum BuildMode { ModeInsert = 0, ModeUpdate = 1, ModeDelete = 2 };
+
+const QString kHeader = QStringLiteral("Build Workstation");
+const QString kSaveCaption = QStringLiteral("Save Workstation");
+const QString kUpdateCaption = QStringLiteral("Update Workstation");
+const QString kDeleteCaption = QStringLiteral("Delete Workstation");
+
+QPointer<MaintenanceScreen> &theScreen()
+{
+    static QPointer<MaintenanceScreen> screen;
+    return screen;
+}
+
+void selectFirstItem(QComboBox *list)
+{
+    // A list that was never filled has no item 0 to select.
+    if (list->count() > 0)
+        list->setCurrentIndex(0);
+}
+} // namespace
+
+void frmBuildWorkstation::Install()
+{
+    setBuildScreenProcedures(BuildScreenId::WorkStation,
+                             {[](bool mShow) {
+                                  ShowInstance(theScreen(), [] { return new frmBuildWorkstation; }, mShow);
+                              },
+                              [] {
+                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
+                                      screen->Unload();
+                              }});
+}
+
+frmBuildWorkstation *frmBuildWorkstation::Loaded()
+{
+    return static_cast<frmBuildWorkstation *>(MaintenanceScreen::Loaded(theScreen()));
+}
+
+frmBuildWorkstation::frmBuildWorkstation()
+    : MaintenanceScreen(QStringLiteral("frmBuildWorkstation"), kHeader, 4755, 5340)
+{
+    // Places are in twips inside the body frame, which starts under the 585-twip band.
+    fgdWorkstation = NewGrid(QStringLiteral("fgdWorkstation"));
+    fgdWorkstation->setGeometry(px(60), px(60), px(4635), px(2295));
+
+    lblHint = new QLabel(QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."), fraBody);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setTextFormat(Qt::PlainText);
+    lblHint->setWordWrap(true);
+    lblHint->setAlignment(Qt::AlignCenter);
+    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
+    lblHint->setGeometry(px(60), px(2415), px(4635), px(480));
+
+    struct Field {
+        const char *caption;
+        int y;
+    };
+    const Field captions[] = {{"Workstation", 3000}, {"Socket", 3390}, {"Section", 3780}};
+    for (const Field &f : captions) {
+        auto *label = new QLabel(QString::fromLatin1(f.caption), fraBody);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(px(120), px(f.y), px(1140), px(315));
+    }
+
+    txtWorkstation = new QLineEdit(fraBody);
+    txtWorkstation->setObjectName(QStringLiteral("txtWorkstation"));
+    txtWorkstation->setMaxLength(30);
+    txtWorkstation->setGeometry(px(1320), px(3000), px(3315), px(315));
+
+    txtSocket = new QLineEdit(fraBody);
+    txtSocket->setObjectName(QStringLiteral("txtSocket"));
+    txtSocket->setMaxLength(10);
+    txtSocket->setGeometry(px(1320), px(3390), px(1455), px(315));
+
+    chkActive = new QCheckBox(QStringLiteral("Active"), fraBody);
+    chkActive->setObjectName(QStringLiteral("chkActive"));
+    chkActive->setGeometry(px(3000), px(3390), px(1635), px(315));
+
+    cboSection = new QComboBox(fraBody);
+    cboSection->setObjectName(QStringLiteral("cboSection"));
+    cboSection->setEditable(false);
+    cboSection->setGeometry(px(1320), px(3780), px(3315), px(315));
+
+    const std::pair<QPushButton **, const char *> buttons[] = {
+        {&cmdNew, "Add &New"}, {&cmdEdit, "&Edit"}, {&cmdDelete, "&Delete"}, {&cmdSave, "&Save"}};
+    int x = 120;
+    for (const auto &[button, caption] : buttons) {
+        *button = new QPushButton(QString::fromLatin1(caption), fraBody);
+        (*button)->setAutoDefault(false);
+        (*button)->setGeometry(px(x), px(4260), px(1080), px(405));
+        x += 1140;
+    }
+    cmdNew->setObjectName(QStringLiteral("cmdNew"));
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+
+    // The order Enter's Tab follows.
+    setTabOrder(fgdWorkstation, txtWorkstation);
+    setTabOrder(txtWorkstation, txtSocket);
+    setTabOrder(txtSocket, chkActive);
+    setTabOrder(chkActive, cboSection);
+    setTabOrder(cboSection, cmdNew);
+    setTabOrder(cmdNew, cmdEdit);
+    setTabOrder(cmdEdit, cmdDelete);
+    setTabOrder(cmdDelete, cmdSave);
+
+    SendTabsOnEnter(txtWorkstation);
+    UpperCaseTyping(txtWorkstation);
+    SendTabsOnEnter(txtSocket);
+    DigitsOnly(txtSocket);
+    ToggleOnEnter(chkActive);
+    SendTabsOnEnter(cboSection, 2);
+    SendTabsOnEnter(fgdWorkstation, 2);
+
+    OnRowSelection(fgdWorkstation, [this] { fgdWorkstation_Click(); });
+    connect(cmdNew, &QPushButton::clicked, this, &frmBuildWorkstation::cmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmBuildWorkstation::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmBuildWorkstation::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBuildWorkstation::cmdDelete_Click);
+
+    // The headers and the blank row stand even when the list cannot be read.
+    fgdWorkstation->setRowCount(1);
+    FormatGrid();
+    SetButtons(true, false, false, false);
+    SetInputs(false);
+}
+
+void frmBuildWorkstation::FormatGrid()
+{
+    FormatGridColumns(fgdWorkstation, {90, 750, 1750, 1100, 650},
+                      {QString(), QStringLiteral("Section"), QStringLiteral("Workstation"), QStringLiteral("Socket Port"),
+                       QStringLiteral("Active")});
+}
+
+void frmBuildWorkstation::LoadGrid()
+{
+    FillGrid(fgdWorkstation, kGetAllWorkstations, [this] { FormatGrid(); }, {},
+             [this](int row, const platform::Recordset &rs) {
+                 const QString cells[] = {rs.Text(QStringLiteral("SectionID")), rs.Text(QStringLiteral("ComputerName")),
+                                          rs.Text(QStringLiteral("SocketNum")),
+                                          FlagText(rs.Value(QStringLiteral("Active")))};
+                 for (int c = colSection; c <= colActive; ++c)
+                     fgdWorkstation->setItem(row, c, new QTableWidgetItem(cells[c - colSection]));
+             });
+}
+
+void frmBuildWorkstation::LoadSections()
+{
+    platform::Recordset rs = SQLConnection().OpenRecordset(kGetBarcodedSections);
+    const int count = rs.RecordCount();
+    if (count > 0) {
+        arrSectionID = QStringList(count + 1);
+        cboSection->clear();
+        cboSection->addItem(QString());
+        rs.MoveFirst();
+        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
+            arrSectionID[k - 1] = rs.Text(QStringLiteral("LabSectionID"));
+            cboSection->addItem(rs.Text(QStringLiteral("LabSection")));
+            rs.MoveNext();
+        }
+    }
+    selectFirstItem(cboSection);
+    rs.Close();
+}
+
+void frmBuildWorkstation::ClearFields()
+{
+    txtWorkstation->clear();
+    txtSocket->clear();
+    chkActive->setChecked(false);
+    selectFirstItem(cboSection);
+}
+
+void frmBuildWorkstation::SetButtons(bool bolNew, bool bolEdit, bool bolDelete, bool bolSave)
+{
+    cmdNew->setEnabled(bolNew);
+    cmdEdit->setEnabled(bolEdit);
+    cmdDelete->setEnabled(bolDelete);
+    cmdSave->setEnabled(bolSave);
+}
+
+void frmBuildWorkstation::SetInputs(bool bolEnabled)
+{
+    for (QWidget *input : {static_cast<QWidget *>(txtWorkstation), static_cast<QWidget *>(txtSocket),
+                           static_cast<QWidget *>(chkActive), static_cast<QWidget *>(cboSection)})
+        input->setEnabled(bolEnabled);
+}
+
+void frmBuildWorkstation::Form_Load()
+{
+    Trapped(kHeader, [this] { LoadGrid(); });
+}
+
+void frmBuildWorkstation::Form_Activate()
+{
+    intCloseState = 0;
+    Trapped(kHeader, [this] { LoadSections(); });
+    fgdWorkstation_Click();
+    cmdNew->setFocus();
+}
+
+void frmBuildWorkstation::fgdWorkstation_Click()
+{
+    if (fgdWorkstation->currentRow() < 0 || Cell(fgdWorkstation, colWorkstation).isEmpty()) {
+        ClearFields();
+        SetButtons(true, false, false, false);
+        return;
+    }
+    strWorkstation = Cell(fgdWorkstation, colWorkstation).trimmed();
+    strSocket = Cell(fgdWorkstation, colSocket).trimmed();
+    strPreviousName = strWorkstation;
+    txtWorkstation->setText(strWorkstation);
+    txtSocket->setText(strSocket);
+    SetButtons(true, true, true, false);
+    SetInputs(false);
+    chkActive->setChecked(FlagValue(Cell(fgdWorkstation, colActive)) == 1);
+
+    const QString section = Cell(fgdWorkstation, colSection);
+    int item = 0;
+    for (int i = 0; i + 1 < arrSectionID.size(); ++i) {
+        if (arrSectionID[i] == section) {
+            item = i + 1;
+            break;
+        }
+    }
+    if (item < cboSection->count())
+        cboSection->setCurrentIndex(item);
+}
+
+void frmBuildWorkstation::cmdNew_Click()
+{
+    bolNewRecord = true;
+    ClearFields();
+    SetButtons(true, false, false, true);
+    SetInputs(true);
+    txtWorkstation->setFocus();
+}
+
+void frmBuildWorkstation::cmdEdit_Click()
+{
+    bolNewRecord = false;
+    SetButtons(true, false, false, true);
+    SetInputs(true);
+    txtWorkstation->setFocus();
+}
+
+void frmBuildWorkstation::cmdSave_Click()
+{
+    const QString caption = bolNewRecord ? kSaveCaption : kUpdateCaption;
+    const QString name = txtWorkstation->text().trimmed();
+    const QString socket = txtSocket->text().trimmed();
+    const int index = cboSection->currentIndex();
+    if (socket.isEmpty() || name.isEmpty() || index <= 0) {
+        FailedCheck(QStringLiteral("Fill-up all textboxes before saving!"), caption);
+        txtWorkstation->setFocus();
+        return;
+    }
+    const QString question = bolNewRecord
+                                 ? QStringLiteral("Save new Workstation [%1 - %2]?").arg(name, socket)
+                                 : QStringLiteral("Save changes to Workstation [%1 - %2]?").arg(strPreviousName, socket);
+    if (!Confirm(question, caption))
+        return;
+
+    const QString active = QString::number(chkActive->isChecked() ? 1 : 0);
+    const QString section = arrSectionID.value(index - 1);
+    const bool saved = Trapped(caption, [&] {
+        if (bolNewRecord)
+            SQLConnection().Execute(kBuildWorkstation, {ModeInsert, name, socket, active, section});
+        else
+            SQLConnection().Execute(kBuildWorkstation, {ModeUpdate, name, socket, active, section, strPreviousName});
+    });
+    if (!saved) {
+        // The operator's entries stay, to be corrected and saved again.
+        txtWorkstation->setFocus();
+        return;
+    }
+
+    Trapped(caption, [this] { LoadGrid(); });
+    ClearFields();
+    SetButtons(true, false, false, false);
+    SetInputs(false);
+    if (bolNewRecord)
+        Done(QStringLiteral("Workstation [%1 - %2] has been saved and added to list successfully!").arg(name, socket),
+             kSaveCaption);
+    else
+        Done(QStringLiteral("Workstation has been updated successfully!"), kUpdateCaption);
+}
+
+void frmBuildWorkstation::cmdDelete_Click()
+{
+    if (!Confirm(QStringLiteral("Delete Workstation [%1 - %2]?").arg(strWorkstation, strSocket), kDeleteCaption))
+        return;
+    const bool deleted = Trapped(kDeleteCaption, [this] {
+        SQLConnection().Execute(kBuildWorkstation, {ModeDelete, strWorkstation, strSocket, 0, QString()});
+    });
+    if (!deleted)
+        return;
+
+    Trapped(kDeleteCaption, [this] { LoadGrid(); });
+    ClearFields();
+    SetButtons(true, false, false, false);
+    Done(QStringLiteral("LIS Workstation [%1 - %2] has been deleted successfully!").arg(strWorkstation, strSocket),
+         kDeleteCaption);
+}
