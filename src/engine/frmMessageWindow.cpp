@@ -1,5 +1,6 @@
 #include "frmMessageWindow.h"
 
+#include "core/MessageLayout.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
@@ -313,18 +314,13 @@ void frmMessageWindow::SetText(const QString &text)
 {
     const QString before = m_text;
     m_text = text.size() > kTextLimit ? QString() : text;
-    auto view = [](QString s) {
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return s;
-    };
     // Appending adds to the end of the shown text; anything else shows the text anew.
     if (!before.isEmpty() && m_text.startsWith(before) && !before.endsWith(QLatin1Char('\r'))) {
         QTextCursor cursor(rtbHL7->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(view(m_text.mid(before.size())));
+        cursor.insertText(MessageLayout::BoxText(m_text.mid(before.size())));
     } else {
-        rtbHL7->setPlainText(view(m_text));
+        rtbHL7->setPlainText(MessageLayout::BoxText(m_text));
     }
     QTextCursor end = rtbHL7->textCursor();
     end.movePosition(QTextCursor::End);
@@ -354,14 +350,7 @@ void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &M
         QCoreApplication::processEvents();
         if (!self)
             return;
-        const MessageDef &codec = objMessageDef();
-        QString piece = pieces[i];
-        if (codec.Has_VT(piece))
-            piece = QStringLiteral("<VT>") + codec.Remove_VT(piece) + QStringLiteral("<CR>");
-        else if (codec.Has_FS(piece))
-            piece = QStringLiteral("<FS><CR>");
-        else
-            piece += QStringLiteral("<CR>");
+        QString piece = MessageLayout::ShownPiece(pieces[i]);
         QCoreApplication::processEvents();
         if (!self)
             return;
