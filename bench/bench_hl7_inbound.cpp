@@ -1,6 +1,7 @@
 // The inbound side of the codec: how many result messages per second the line recognition and
 // parsing take, and how many HandleInput stores in the reference database, with the database
 // calls each message makes.
+#include "BenchMain.h"
 #include "InboundFixture.h"
 
 #include "core/ProgramSettings.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -95,13 +95,4 @@ BENCHMARK(BM_HandleInput)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealT
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchMain<QCoreApplication>(argc, argv); }

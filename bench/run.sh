@@ -9,7 +9,7 @@ build=${QUORVEL_BUILD_DIR:-$top/build}
 pgdir="$build/pgbench"
 export QUORVEL_TEST_PGDIR="$pgdir" QUORVEL_PG_TEMPLATE=quorvel_bench_template QT_QPA_PLATFORM=offscreen
 "$top/scripts/pg-cluster.sh" fresh "$pgdir" "$QUORVEL_PG_TEMPLATE" >/dev/null
-trap '"$top/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
+trap '"$top/scripts/pg-cluster.sh" discard "$pgdir"' EXIT
 for program in "$build"/bench/bench_*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   echo "== $(basename "$program")"

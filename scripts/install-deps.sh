@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config libbenchmark-dev
   qt6-base-dev libqt6sql6-psql libqt6sql6-odbc qt6-multimedia-dev
-  libsodium-dev libxcb1-dev
+  libsodium-dev libxcb1-dev tdsodbc
   postgresql postgresql-client
   xvfb xauth
 )

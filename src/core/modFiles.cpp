@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,12 @@ QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameF
         throw fileError(ENOENT);
     QTemporaryFile temp(inFolder(folder, QStringLiteral(".quorvel-XXXXXX.tmp")));
     if (!temp.open())
+        throw fileError(errno);
+    // A temporary file is private to its owner; the placed file is an ordinary one, readable by
+    // whoever reads the folder (in file mode the workstation picks it up).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(temp.handle(), 0666 & ~mask) != 0)
         throw fileError(errno);
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         throw fileError(errno);

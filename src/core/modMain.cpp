@@ -27,6 +27,7 @@
 QString strEmployeeCode;
 qint16 intCtrlIdCounter = 0;
 bool bolHasActiveWorkstation = true;
+QStringList arrSelectedWorkstation;
 bool bolReconnecting = false;
 
 namespace {

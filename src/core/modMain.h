@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace platform {
@@ -15,6 +16,9 @@ class Recordset;
 extern QString strEmployeeCode;         // the operator's employee number after the log-in
 extern qint16 intCtrlIdCounter;         // the message-control-id fallback's counter
 extern bool bolHasActiveWorkstation;    // the main window opens the workstation screen while False
+// The workstation picker's selection: "Y" or "N" by workstation row position; a position it does
+// not hold counts as not selected.
+extern QStringList arrSelectedWorkstation;
 // Set True by the database reconnection before it runs Main again; Main then shows no splash and
 // clears it once it has completed.
 extern bool bolReconnecting;

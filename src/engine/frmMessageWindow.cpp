@@ -437,7 +437,7 @@ void frmMessageWindow::chkShow_Click()
 }
 
 // ---- Not built yet ----
-// The main window's showMessageWindow, the workstation connections, the polls, the database
+// The main window's showMessageWindow, the workstation connections, the result-file poll, the database
 // reconnection and the acknowledgement follow-up fill these in; until then they do nothing.
 
 void frmMessageWindow::cmdHide_Click() {}
@@ -445,7 +445,6 @@ void frmMessageWindow::pctReconnect_Click() {}
 void frmMessageWindow::DisconnectToWorkStation() {}
 void frmMessageWindow::TagOrder(const QString &) {}
 void frmMessageWindow::ResendOrder(const QString &) {}
-void frmMessageWindow::tmrGetRequests_Timer() {}
 void frmMessageWindow::tmrGetResult_Timer() {}
 void frmMessageWindow::tmrListen_Timer(int) {}
 void frmMessageWindow::tmrConnect_Timer(int) {}

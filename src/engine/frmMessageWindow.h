@@ -5,6 +5,7 @@
 #include "core/ActivityWindow.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -45,6 +46,21 @@ public:
     static inline bool bolConnected = false;     // workstations loaded; Unload then disconnects
     static inline bool bolConnectAnnounced = false;
     static inline qint16 intUntagTicks = 0;
+    // Per workstation row, sized to positions 0 to N by the workstation loading; the order delivery
+    // runs over positions 0 to N - 1. Empty until workstations were loaded in this process.
+    static inline QStringList arrSectionID;
+
+    // One order from its build to its delivery. It keeps its own message control id, patient sex,
+    // request numbers and LIS id: handlers that run in the yields between the build and the last mark
+    // (an acknowledgement's MSH, a resend, another GetPID) change the process-wide values.
+    struct Order {
+        QString Message;
+        QString Barcode;            // the order's barcode, or a nurse order's reference number
+        QString MsgCtrlID;          // the id the order's own GetMSH drew
+        QString PatientSex;         // the sex the order's own GetPID left ("U": not sent)
+        QStringList arrRequestNum;  // one request number per request row, marked by the delivery
+        QString LISId;              // the LIS id the order was built for
+    };
 
     // ---- Controls ----
     QPlainTextEdit *rtbHL7 = nullptr;   // the activity text, plain text only (it is outside input)
@@ -91,12 +107,13 @@ public:
     void chkShow_Click();
     void cmdHide_Click();
     void pctReconnect_Click();
+    // The order poll: one pass over the pending barcodes per tick.
+    void tmrGetRequests_Timer();
 
     // The engine's procedures and the handlers of its other timers. They do nothing until the
-    // order poll, the result-file poll, the workstation connections, the database reconnection
+    // result-file poll, the workstation connections, the database reconnection
     // and the acknowledgement follow-up are built into this window.
     void DisconnectToWorkStation();
-    void tmrGetRequests_Timer();
     void tmrGetResult_Timer();
     void tmrListen_Timer(int index);
     void tmrConnect_Timer(int index);
@@ -118,6 +135,21 @@ private:
     void SetText(const QString &text);
     void AppendLine(const QString &line);
     QTimer *NewTimer(const char *name, int productionMs);
+
+    // Delivers a built order (file mode: the request file was written; socket mode: on every selected
+    // workstation socket that is not closed), records its id and marks its requests. It reports its
+    // own errors and returns normally.
+    void SendOrder(const Order &order);
+    // The order poll's pass; false when the window was unloaded in one of its yields.
+    bool OrderPass(const QPointer<frmMessageWindow> &self);
+    bool OrderBarcode(const QString &barcode, const QPointer<frmMessageWindow> &self);
+    void DeliverOrder(const Order &order);
+    // Processes pending events; false when the window has been unloaded meanwhile.
+    static bool Yield(const QPointer<frmMessageWindow> &window);
+
+    // A pass of the order poll runs (one per process: a window loaded anew while an old pass is
+    // suspended in a yield must not start a second one).
+    static inline bool bolOrderPassRunning = false;
 
     QString m_text;
     QPointer<QMdiSubWindow> m_subWindow;

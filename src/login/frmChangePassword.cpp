@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +73,21 @@ frmChangePassword::frmChangePassword(QWidget *parent)
 
     connect(cmdSave, &QPushButton::clicked, this, &frmChangePassword::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(txtConfirmPassword, &QLineEdit::returnPressed, this, &frmChangePassword::cmdSave_Click);
+    // Enter in the confirmation box saves once: swallowed here, it does not also reach the
+    // dialog's default button.
+    txtConfirmPassword->installEventFilter(this);
+}
+
+bool frmChangePassword::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtConfirmPassword && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdSave_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmChangePassword::showEvent(QShowEvent *event)

@@ -51,12 +51,14 @@ QPolygon outline(bool withServerPanel)
                      {650, 115}, {650, 0}, {530, 0}, {0, 0}});
 }
 
-// A setting the window writes; a store that cannot be written is reported, not raised out of a
-// key or click handler.
-void saveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
+// A setting the window writes, a password in its protected form only; a store that cannot be
+// written or a value that cannot be protected is reported, not raised out of a key or click
+// handler.
+void saveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
+                 bool password = false)
 {
     try {
-        SaveSetting(app, section, key, value);
+        SaveSetting(app, section, key, password ? protect(value) : value);
     } catch (const Error &e) {
         MsgBox(e.description(), vbCritical, kLibraryTitle);
     }
@@ -321,7 +323,7 @@ void frmMain::Enter()
 
     CopyBoxesToSession();
     saveSetting(kLibraryTitle, kRememberedSection, kRememberedEmployee, txtIDNumber->text());
-    saveSetting(kLibraryTitle, kRememberedSection, kRememberedPassword, protect(txtPassword->text()));
+    saveSetting(kLibraryTitle, kRememberedSection, kRememberedPassword, txtPassword->text(), true);
     s.connected = true;
     m_loggedIn = true;
     m_entering = false;
@@ -346,8 +348,7 @@ void frmMain::Save_Settings()
         const bool rewrite = i == kServerPasswordBox && m_storedPasswordInClear;
         if (text == m_storedServer[i] && !rewrite)
             continue;
-        saveSetting(kServerSettingsApp, kServerSettingsSection, kServerKeys[i],
-                    i == kServerPasswordBox ? protect(text) : text);
+        saveSetting(kServerSettingsApp, kServerSettingsSection, kServerKeys[i], text, i == kServerPasswordBox);
     }
 }
 

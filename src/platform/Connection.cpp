@@ -2,6 +2,7 @@
 #include "Error.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,7 +20,8 @@ Error sqlError(const QSqlError &e, const QString &context)
     bool numeric = false;
     const long native = e.nativeErrorCode().trimmed().toLong(&numeric);
     QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
+    // A refused COMMIT (the transaction had already failed) comes with a server text of "()".
+    if (!text.contains(QRegularExpression(QStringLiteral("\\w"))))
         text = e.driverText().trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
@@ -31,14 +33,38 @@ Error sqlError(const QSqlError &e, const QString &context)
     return Error(numeric && native != 0 ? native : err::DatabaseError, text, context);
 }
 
-// ODBC connection-string value: braced, a closing brace doubled.
-QString odbcValue(const QString &v)
+bool isFreeTds(const QString &driver)
 {
-    QString s = v;
-    s.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + s + QLatin1Char('}');
+    return driver.contains(QLatin1String("freetds"), Qt::CaseInsensitive)
+           || driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
+}
+
+// One attribute of the connection text: the value braced, so that ";", "=" and quotes stay inside
+// it, and a closing brace doubled as ODBC escapes it. FreeTDS does not read the doubled brace: it
+// ends the value at a brace before a ";", so a value holding "}" could add attributes of its own
+// (another port or server); such a value is refused there rather than sent.
+QString odbcAttribute(const char *name, const QString &value, bool freeTds)
+{
+    if (freeTds && value.contains(QLatin1Char('}')))
+        throw Error(err::DatabaseError,
+                    QStringLiteral("The connection setting %1 cannot hold \"}\" with the FreeTDS driver")
+                        .arg(QLatin1String(name)));
+    QString v = value;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1String(name) + QStringLiteral("={") + v + QStringLiteral("};");
 }
 } // namespace
+
+QString OdbcConnectionString(const ServerSettings &settings)
+{
+    const QString driver = settings.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : settings.odbcDriver;
+    const bool freeTds = isFreeTds(driver);
+    QString text = odbcAttribute("DRIVER", driver, freeTds) + odbcAttribute("SERVER", settings.server, freeTds);
+    if (!settings.port.trimmed().isEmpty())
+        text += odbcAttribute("PORT", settings.port.trimmed(), freeTds);
+    return text + odbcAttribute("DATABASE", settings.database, freeTds) + odbcAttribute("UID", settings.user, freeTds)
+           + odbcAttribute("PWD", settings.password, freeTds);
+}
 
 Recordset ReadAll(QSqlQuery &query)
 {
@@ -108,13 +134,8 @@ void Connection::Open(const ServerSettings &settings)
             db.setPassword(settings.password);
             db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeout)));
         } else {
+            const QString text = OdbcConnectionString(settings);  // before the driver is added: it may refuse
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-            const QString driver = settings.odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : settings.odbcDriver;
-            QString text = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(odbcValue(driver), odbcValue(settings.server));
-            if (!settings.port.trimmed().isEmpty())
-                text += QStringLiteral("PORT=%1;").arg(odbcValue(settings.port.trimmed()));
-            text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
-                        .arg(odbcValue(settings.database), odbcValue(settings.user), odbcValue(settings.password));
             db.setDatabaseName(text);
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, settings.connectTimeout)));
         }

@@ -94,6 +94,11 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
 
+// The ODBC connection text of a SQL Server connection. Every value is braced, so ";", "=" and quotes
+// in it cannot add or change attributes; a value that the driver could not read safely (a "}" with
+// FreeTDS) is refused with an Error.
+QString OdbcConnectionString(const ServerSettings &settings);
+
 // Every row of an executed query.
 Recordset ReadAll(QSqlQuery &query);
 

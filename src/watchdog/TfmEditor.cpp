@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TfmEditor::TfmEditor(TfmProcesses *picker, QWidget *parent)
@@ -88,7 +89,9 @@ TfmEditor::TfmEditor(TfmProcesses *picker, QWidget *parent)
 
 void TfmEditor::showEvent(QShowEvent *event)
 {
-    if (AppRecord) {
+    // Only opening fills the controls; a restore after the desktop minimised the dialog comes
+    // as a spontaneous show and keeps what the operator typed.
+    if (AppRecord && !event->spontaneous()) {
         edFilename->setText(AppRecord->FileName);
         cbCrashNotResponding->setChecked(AppRecord->CrashNotResponding);
         cbCrashNotRunning->setChecked(AppRecord->CrashNotRunning);

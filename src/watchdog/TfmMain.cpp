@@ -96,6 +96,8 @@ TfmMain::TfmMain(WatchdogPlatform platform, Options options, QWidget *parent)
     const auto button = [this](QStyle::StandardPixmap picture, const QString &text, const QString &hint,
                                QAction *target) {
         QAction *a = ToolBar1->addAction(style()->standardIcon(picture), text);
+        // With hints on, a button's hint is its tip under the mouse as well as its status text.
+        a->setToolTip(hint);
         a->setStatusTip(hint);
         connect(a, &QAction::triggered, target, &QAction::trigger);
     };
@@ -123,8 +125,9 @@ TfmMain::TfmMain(WatchdogPlatform platform, Options options, QWidget *parent)
     JvTrayIcon1->setContextMenu(trayMenu);
     connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        JvTrayIcon1->show();
+    // Shown even while no notification area runs: started with the session, the watchdog may
+    // come before the panel, and the icon appears as soon as one does.
+    JvTrayIcon1->show();
 
     // The session manager's end of the session, and a quit from anywhere: stop, save.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -25,15 +25,14 @@ TfmProcesses::TfmProcesses(std::shared_ptr<ProcessSource> processes, std::shared
     lvProcesses->header()->resizeSection(1, 200);
     lvProcesses->setSortingEnabled(true);
     lvProcesses->sortByColumn(0, Qt::AscendingOrder);
+    // Kept sorted by the application's name: a heading click must not re-sort by another column.
+    lvProcesses->header()->setSectionsClickable(false);
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfmProcesses::selectAndClose);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        SelectedFile.clear();
-        reject();
-    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfmProcesses::reject);
     connect(lvProcesses, &QTreeWidget::itemDoubleClicked, this, &TfmProcesses::selectAndClose);
 
     auto *layout = new QVBoxLayout(this);
@@ -66,6 +65,12 @@ void TfmProcesses::RefreshProcessList()
     if (row >= 0 && row < lvProcesses->topLevelItemCount())
         lvProcesses->setCurrentItem(lvProcesses->topLevelItem(row));
     lvProcesses->setUpdatesEnabled(true);
+}
+
+void TfmProcesses::reject()
+{
+    SelectedFile.clear();
+    QDialog::reject();
 }
 
 void TfmProcesses::selectAndClose()

@@ -22,6 +22,9 @@ public:
 
     enum Role { ExePathRole = Qt::UserRole, PidRole };
 
+    // Cancel, Escape and the close button alike: nothing chosen.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

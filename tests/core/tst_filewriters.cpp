@@ -155,6 +155,19 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.env.folder() + QStringLiteral("/escaped.hl7")));
     }
 
+    void theFilesAreOrdinaryFiles()
+    {
+        // Readable as any file the user makes there: in file mode another program reads the order.
+        Folders f;
+        QFile plain(f.requests + QStringLiteral("/plain.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(WriteRequestFile(QStringLiteral("MSH|x"), QStringLiteral("B2")));
+        QVERIFY(WriteResultFile(QStringLiteral("MSH|r"), QStringLiteral("C3")));
+        QCOMPARE(QFile::permissions(f.requests + QStringLiteral("/B2.hl7")), plain.permissions());
+        QCOMPARE(QFile::permissions(f.results + QStringLiteral("/C3-01052026090703.hl7")), plain.permissions());
+    }
+
     void fileExists()
     {
         Folders f;

@@ -15,11 +15,8 @@
 #include <QPair>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
-// The activity window as result storage sees it: lines shown, orders tagged and resent. A hook
-// lets a test act inside TagOrder or ResendOrder (raise, or write to the database).
 // One call of the engine's connection, as its journal signal reports it.
 struct Call {
     QString source;

@@ -80,6 +80,8 @@ private Q_SLOTS:
         strEmployeeCode = QStringLiteral("1001");
         fx->calls.clear();
         fx->window.clear();
+        // A follow-up of an earlier test must not run (on its dead locals) in this one.
+        fx->window.onFollowUp = {};
     }
     void cleanup() { env.reset(); }
 
@@ -167,6 +169,57 @@ private Q_SLOTS:
         QCOMPARE(again[0].args[16], QStringLiteral("VER01"));
         QCOMPARE(again[0].args[31], QString());
         QCOMPARE(again[0].args[29], QString());
+        // The OBX's own stamps are taken first, the OBR's after the two reads.
+        const QString now = QStringLiteral("Select getdate() as ServerDateTime");
+        QCOMPARE(fx->sources(), (QStringList{"BeginTrans", now, now, "Laboratory..Lab_Barcode_GetInstrumentExamName",
+                                             "Laboratory..Lab_Barcode_GetChargeSlip", now, now, kSaveResult,
+                                             "CommitTrans"}));
+    }
+
+    // The note collections of one order: blank comments add nothing, the ORC notes stay for every
+    // OBR under the ORC, a new OBR starts its own notes, and NTE lines at the end of a text without
+    // a final CR still belong to the last OBX. An OBR without stamps keeps the server time of its
+    // first OBX for its later ones, while each OBX without stamps takes the time of its own turn.
+    void notesAndStampsOfAnOrder()
+    {
+        MessageDef md;
+        fx->window.onFollowUp = [&](const QString &, const QString &) {
+            fx->db.setServerTime(QDateTime(QDate(2026, 1, 5), QTime(8, 0, 0)));
+        };
+        const QString text = message({"ORC|RE|600", "NTE|1||orc A", "NTE|1|| ", "NTE|1||orc B",
+                                      "OBR|1|600||CBC", "NTE|1||obr 1",
+                                      "OBX|1|NM|WBC||5|||H", "NTE|1||first", "NTE|1||  ",
+                                      "MSA|AA|C1",
+                                      "OBX|2|NM|HGB||14|||L",
+                                      "OBR|2|600||CBC",
+                                      "OBX|3|NM|PLT||250"})
+                             + QStringLiteral("NTE|3||last");
+        const bool applied = md.HandleInput(text);
+        fx->db.setServerTime(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9)));
+        QVERIFY(applied);
+
+        const QString later = QStringLiteral("January 05, 2026 8:00:00 AM");
+        const QList<Call> results = fx->callsOf(kSaveResult);
+        QCOMPARE(results.size(), 3);
+        struct Expected {
+            QString remark, obrNotes, obxNotes, analysed, received;
+        };
+        const Expected expected[] = {
+            {"H", "obr 1", "first", kServerTime, kServerTime},
+            {"L", "obr 1", "", later, kServerTime},
+            {"last", "", "last", later, later},
+        };
+        for (int r = 0; r < 3; ++r) {
+            const QStringList &a = results[r].args;
+            QCOMPARE(a[20], expected[r].remark);
+            QCOMPARE(a[29], expected[r].obrNotes);
+            QCOMPARE(a[30], expected[r].obxNotes);
+            QCOMPARE(a[31], QStringLiteral("orc A\r\norc B"));
+            QCOMPARE(a[3], expected[r].analysed);
+            QCOMPARE(a[32], expected[r].analysed);
+            for (int received : {18, 19, 35, 36})
+                QCOMPARE(a[received], expected[r].received);
+        }
     }
 
     void patientName_data()
@@ -272,7 +325,18 @@ private Q_SLOTS:
         const QString text = message({msh("F1"), "MSA|AA|C0000000000077", seg("OBR", {{2, "9001"}, {4, "CBC"}}),
                                       "OBX|1|NM|WBC||5", "NTE|1||first", "OBX|2|NM|HGB||14", "NTE|2||second",
                                       "OBX|3|NM|REFUSED||1", "OBX|4|NM|PLT||250"});
+        // Another handler that runs in the message's first yield: it sees the result transaction
+        // open, and what it writes goes with the message.
+        bool openInYield = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                openInYield = ResultTransactionOpen();
+                SQLConnection().Execute(kSaveFlag, {"ZEV_LAB", "TAGGED", "YIELD", "other handler"});
+            },
+            Qt::QueuedConnection);
         QVERIFY(!md.HandleInput(text));
+        QVERIFY(openInYield);
 
         const QString sample9001 = QStringLiteral("SampleId IN ('9001', '00009001', 'TAGGED')");
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE " + sample9001), 0);
@@ -282,6 +346,7 @@ private Q_SLOTS:
         QVERIFY(!fx->connection.InTransaction());
         QVERIFY(!ResultTransactionOpen());
 
+        QVERIFY(fx->window.warning);  // the connection-error hook ran
         const QString shown = fx->window.lines.value(0);
         QVERIFY2(shown.startsWith(QStringLiteral("QUORVEL: ")) && shown.contains(QStringLiteral("Result REFUSED refused")),
                  qPrintable(shown));

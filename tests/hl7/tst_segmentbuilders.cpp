@@ -569,6 +569,7 @@ private Q_SLOTS:
         } catch (const platform::Error &e) {
             QCOMPARE(e.number(), 1002L);
             QCOMPARE(e.description(), QStringLiteral("Function GetOBR(): Syntax error"));
+            QCOMPARE(e.source(), QStringLiteral("VBScript compilation error"));  // the number and source stay
         }
         QCOMPARE(env->endCalls.size(), 1);
     }

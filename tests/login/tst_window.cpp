@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace login;
 using namespace platform;
 
@@ -127,6 +130,69 @@ private Q_SLOTS:
         QVERIFY(cn->IsOpen());
     }
 
+    // A successful Enter remembers the employee number and the password, the password protected:
+    // one typed after the failed automatic try, and one an earlier installation kept in the clear.
+    void enterRemembersTheLogIn_data()
+    {
+        QTest::addColumn<bool>("rememberedInClear");
+        QTest::newRow("typed") << false;
+        QTest::newRow("remembered in the clear") << true;
+    }
+    void enterRemembersTheLogIn()
+    {
+        QFETCH(bool, rememberedInClear);
+        LogInCase c;
+        if (rememberedInClear) {
+            SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"), QStringLiteral("1001"));
+            SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"), QStringLiteral("demo123"));
+        }
+        QString mochaAfterFailure = QStringLiteral("unread");
+        if (!rememberedInClear) {
+            whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
+                mochaAfterFailure = c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"));
+                type(w, "txtIDNumber", QStringLiteral("1001"));
+                type(w, "txtPassword", QStringLiteral("demo123"));
+                press(w, "txtPassword", Qt::Key_Return);
+            });
+        }
+        showMain(c.user.get());
+
+        QVERIFY(c.connected());
+        QCOMPARE(logInRecords(c.db, QStringLiteral("1001")), 1);
+        if (!rememberedInClear)
+            QCOMPARE(mochaAfterFailure, QString());
+        QCOMPARE(c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha")), QStringLiteral("1001"));
+        const QString stored = c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"));
+        QCOMPARE(unprotect(stored), QStringLiteral("demo123"));
+        QVERIFY(!c.allSettingsText().contains(QStringLiteral("demo123")));
+    }
+
+    // A protection key that cannot be read: the log-in still completes, the operator is told
+    // why nothing was remembered, and no password is written in the clear instead.
+    void unprotectableStoreIsReported()
+    {
+        LogInCase c(QStringLiteral("Sq1Secret"), true);
+        SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Mocha"), QStringLiteral("1001"));
+        SaveSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino"), QStringLiteral("demo123"));
+        const QString keyFile = c.env.settingsFolder() + QStringLiteral("/protect.key");
+        QFile::remove(keyFile);
+        QVERIFY(QDir().mkpath(keyFile));
+        showMain(c.user.get());
+
+        QVERIFY(c.connected());
+        QCOMPARE(logInRecords(c.db, QStringLiteral("1001")), 1);
+        QVERIFY(!c.env.prompts.isEmpty());
+        for (const PromptRequest &p : c.env.prompts) {
+            QVERIFY2(p.prompt.contains(QStringLiteral("protection key")), qPrintable(p.prompt));
+            QVERIFY(!p.prompt.contains(QStringLiteral("demo123")) && !p.prompt.contains(QStringLiteral("Sq1Secret")));
+            QCOMPARE(p.buttons, int(vbCritical));
+            QCOMPARE(p.title, kTitle);
+        }
+        QCOMPARE(c.rawSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("Password")),
+                 QStringLiteral("Sq1Secret"));
+        QCOMPARE(c.rawSetting(kTitle, QStringLiteral("Flavor"), QStringLiteral("Cappuccino")), QStringLiteral("demo123"));
+    }
+
     // Nothing remembered: the automatic Enter is the first of three tries; the third failure
     // closes the window and minimises the parent window.
     void threeFailuresCloseTheWindow()
@@ -191,19 +257,26 @@ private Q_SLOTS:
         QVERIFY(c.connected());
     }
 
+    // No SQL user stored: the box holds the account's name in lower case. Esc in a box closes.
     void unreachableServerOffersRetry()
     {
         LogInCase c;
         SaveSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("Port"), QStringLiteral("1"));
+        DeleteSetting(kServerSettingsApp, kServerSettingsSection, QStringLiteral("User"));
         c.env.answer(vbRetry);
         c.env.answer(vbCancel);
         int boxesWhileOpen = -1;
+        QString userBox;
         whenShown(QStringLiteral("frmMain"), [&](QWidget *w) {
             boxesWhileOpen = static_cast<int>(c.env.prompts.size());
-            QTest::keyClick(w, Qt::Key_Escape);
+            userBox = child<QLineEdit>(w, "txtLogIn2")->text();
+            press(w, "txtIDNumber", Qt::Key_Escape);
         });
         showMain(c.user.get());
 
+        const passwd *account = ::getpwuid(::getuid());
+        QVERIFY(account);
+        QCOMPARE(userBox, QString::fromLocal8Bit(account->pw_name).toLower());
         QCOMPARE(boxesWhileOpen, 2);
         for (const PromptRequest &p : c.env.prompts) {
             QVERIFY2(p.prompt.endsWith(QStringLiteral(" Error Accessing Server, Connection was not established!")) &&
@@ -346,22 +419,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");  // "" when the change is saved and the window closes
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("byEnter");  // Enter in the confirmation box instead of Save
         const QString sixteen(16, QLatin1Char('a'));
-        QTest::newRow("blank old") << "   " << "x" << "x" << "Old Password required." << int(vbInformation) << kDemoEnciphered;
-        QTest::newRow("blank new") << "demo123" << "  " << "x" << "New Password required." << int(vbInformation) << kDemoEnciphered;
+        QTest::newRow("blank old") << "   " << "x" << "x" << "Old Password required." << int(vbInformation) << kDemoEnciphered
+                                   << false;
+        QTest::newRow("blank new") << "demo123" << "  " << "x" << "New Password required." << int(vbInformation)
+                                   << kDemoEnciphered << false;
         QTest::newRow("blank confirmation") << "demo123" << "x" << " " << "Confirm Password required." << int(vbInformation)
-                                            << kDemoEnciphered;
+                                            << kDemoEnciphered << false;
         QTest::newRow("wrong old before mismatch") << "Demo123" << "a" << "b" << "Old Password is invalid." << int(vbCritical)
-                                                   << kDemoEnciphered;
+                                                   << kDemoEnciphered << true;
         QTest::newRow("differ in case") << "demo123" << "abc" << "ABC" << "Confirm Password should be the same with New Password."
-                                        << int(vbInformation) << kDemoEnciphered;
+                                        << int(vbInformation) << kDemoEnciphered << false;
         QTest::newRow("new too long") << "demo123" << sixteen << sixteen
                                       << "The Password may not be longer than 15 characters." << int(vbExclamation)
-                                      << kDemoEnciphered;
+                                      << kDemoEnciphered << false;
         QTest::newRow("old too long") << sixteen << "abc" << "abc" << "The Password may not be longer than 15 characters."
-                                      << int(vbCritical) << kDemoEnciphered;
+                                      << int(vbCritical) << kDemoEnciphered << false;
         QTest::newRow("blanks inside are kept") << "demo123" << "my pass 1" << "my pass 1" << "" << 0
-                                                << "A75890E01D3BE9 F60C7";
+                                                << "A75890E01D3BE9 F60C7" << true;
     }
     void changePasswordChecksInOrder()
     {
@@ -371,6 +447,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, style);
         QFETCH(QString, stored);
+        QFETCH(bool, byEnter);
         LogInCase c;
         bool stillOpen = false;
         QString oldKept;
@@ -381,7 +458,10 @@ private Q_SLOTS:
                 type(cp, "txtOldPassword", oldPassword);
                 type(cp, "txtNewPassword", newPassword);
                 type(cp, "txtConfirmPassword", confirmPassword);
-                click(cp, "cmdSave");
+                if (byEnter)
+                    press(cp, "txtConfirmPassword", Qt::Key_Return);
+                else
+                    click(cp, "cmdSave");
                 stillOpen = cp->isVisible();
                 oldKept = child<QLineEdit>(cp, "txtOldPassword")->text();
                 if (stillOpen)

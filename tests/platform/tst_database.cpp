@@ -4,10 +4,76 @@
 #include "platform/Error.h"
 #include "platform/SqlDialect.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace platform;
+
+namespace {
+// A port on 127.0.0.1 that takes connections and drops them at once, counting them, so that an
+// ODBC driver that tries it fails fast. count() is exact once the driver's attempt has returned.
+class DroppingPort {
+public:
+    DroppingPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_fd, 16) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            qFatal("cannot listen on 127.0.0.1");
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0)
+                    return;  // shut down
+                ::close(c);
+                ++m_count;
+            }
+        });
+    }
+    ~DroppingPort()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_fd);
+    }
+    QString port() const { return QString::number(m_port); }
+    // Stops taking connections; those already made but not yet taken are counted too.
+    int count()
+    {
+        if (m_thread.joinable()) {
+            ::shutdown(m_fd, SHUT_RD);
+            m_thread.join();
+        }
+        ::fcntl(m_fd, F_SETFL, O_NONBLOCK);
+        for (int c; (c = ::accept(m_fd, nullptr, nullptr)) >= 0;) {
+            ::close(c);
+            ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<int> m_count{0};
+};
+} // namespace
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -78,6 +144,91 @@ private Q_SLOTS:
         QFETCH(int, args);
         QFETCH(QString, text);
         QCOMPARE(SqlDialect::CommandText(Provider(provider), source, args), text);
+    }
+
+    void odbcConnectionTextBracesEveryValue_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("text");  // "" when the settings are refused
+        const QString ms = QStringLiteral("ODBC Driver 17 for SQL Server");
+        QTest::newRow("plain") << ms << "pw" << "DRIVER={ODBC Driver 17 for SQL Server};SERVER={LAB1};PORT={1433};"
+                                              "DATABASE={Laboratory};UID={sa};PWD={pw};";
+        QTest::newRow("separators stay inside") << ms << "a;UID=x'y" << "DRIVER={ODBC Driver 17 for SQL Server};SERVER={LAB1};"
+                                                                       "PORT={1433};DATABASE={Laboratory};UID={sa};PWD={a;UID=x'y};";
+        QTest::newRow("brace doubled") << ms << "a};PORT={1}" << "DRIVER={ODBC Driver 17 for SQL Server};SERVER={LAB1};"
+                                                                 "PORT={1433};DATABASE={Laboratory};UID={sa};PWD={a}};PORT={1}}};";
+        QTest::newRow("freetds plain") << "" << "a;b'c" << "DRIVER={FreeTDS};SERVER={LAB1};PORT={1433};"
+                                                          "DATABASE={Laboratory};UID={sa};PWD={a;b'c};";
+        QTest::newRow("freetds brace refused") << "" << "a}b" << "";
+        QTest::newRow("freetds library brace refused") << "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so" << "x}" << "";
+    }
+    void odbcConnectionTextBracesEveryValue()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, password);
+        QFETCH(QString, text);
+        ServerSettings s;
+        s.provider = QStringLiteral("SQLServer");
+        s.odbcDriver = driver;
+        s.server = QStringLiteral("LAB1");
+        s.port = QStringLiteral("1433");
+        s.database = QStringLiteral("Laboratory");
+        s.user = QStringLiteral("sa");
+        s.password = password;
+        if (text.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(Error, OdbcConnectionString(s));
+        else
+            QCOMPARE(OdbcConnectionString(s), text);
+    }
+
+    // Through the real driver manager and FreeTDS: a value cannot send the connection to another
+    // server or port, nor load another driver.
+    void odbcValuesCannotRedirectTheConnection()
+    {
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")),
+                 "FreeTDS (tdsodbc) is missing: scripts/install-deps.sh installs it");
+        ServerSettings s;
+        s.provider = QStringLiteral("SQLServer");
+        s.server = QStringLiteral("127.0.0.1");
+        s.database = QStringLiteral("Laboratory");
+        s.user = QStringLiteral("sa");
+        s.connectTimeout = 5;
+        {
+            DroppingPort configured, other;
+            s.port = configured.port();
+            s.password = QStringLiteral("pw;PORT=%1;SERVER='127.0.0.1'").arg(other.port());
+            Connection odbc;
+            QVERIFY_THROWS_EXCEPTION(Error, odbc.Open(s));  // no SQL Server there
+            QVERIFY(configured.count() > 0);
+            QCOMPARE(other.count(), 0);
+        }
+        {
+            DroppingPort configured, other;
+            s.port = configured.port();
+            s.password = QStringLiteral("pw};PORT={%1};SERVER={127.0.0.1};").arg(other.port());
+            Connection odbc;
+            try {
+                odbc.Open(s);
+                QFAIL("opened");
+            } catch (const Error &e) {
+                QVERIFY2(e.description().contains(QStringLiteral("PWD")), qPrintable(e.description()));
+            }
+            QCOMPARE(configured.count() + other.count(), 0);
+            QCOMPARE(odbc.State(), 0);
+        }
+        // A driver that reads doubled braces gets the value whole; the driver manager loads the
+        // driver the settings name, not one named inside a value.
+        s.odbcDriver = QStringLiteral("/nonexistent/libquorvel-configured.so");
+        s.password = QStringLiteral("x};DRIVER={/nonexistent/libquorvel-other.so};");
+        try {
+            Connection().Open(s);
+            QFAIL("opened");
+        } catch (const Error &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("libquorvel-configured.so"))
+                         && !e.description().contains(QStringLiteral("libquorvel-other")),
+                     qPrintable(e.description()));
+        }
     }
 
     void argumentsArriveInOrderAndFieldsByAnyCase()
@@ -152,6 +303,19 @@ private Q_SLOTS:
         cn->Execute(QStringLiteral("Laboratory..t_add"), {QStringLiteral("dropped"), QStringLiteral("t")});
         QVERIFY_THROWS_EXCEPTION(Error, cn->Execute(QStringLiteral("Laboratory..t_fail"), {QStringLiteral("1")}));
         cn->RollbackTrans();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT string_agg(a, ',' ORDER BY id) FROM laboratory.t_rows")), QStringLiteral("kept"));
+
+        // A commit after a failed statement is refused with a text that says so, and keeps nothing.
+        cn->BeginTrans();
+        cn->Execute(QStringLiteral("Laboratory..t_add"), {QStringLiteral("lost"), QStringLiteral("t")});
+        QVERIFY_THROWS_EXCEPTION(Error, cn->Execute(QStringLiteral("Laboratory..t_fail"), {QStringLiteral("2")}));
+        try {
+            cn->CommitTrans();
+            QFAIL("the commit was taken");
+        } catch (const Error &e) {
+            QVERIFY2(e.description().contains(QStringLiteral("commit"), Qt::CaseInsensitive), qPrintable(e.description()));
+        }
+        QVERIFY(!cn->InTransaction());
         QCOMPARE(db->scalar(QStringLiteral("SELECT string_agg(a, ',' ORDER BY id) FROM laboratory.t_rows")), QStringLiteral("kept"));
         db->exec(QStringLiteral("DELETE FROM laboratory.t_rows"));
     }

@@ -287,6 +287,10 @@ private Q_SLOTS:
                              + QString(1000, QLatin1Char(')'));
         QCOMPARE(errorOf([&] { formatElement(deep); }).number(), 28);
         QCOMPARE(errorOf([&] { formatElement(QStringLiteral("Formula = 1") + QStringLiteral(" + 1").repeated(5000)); }).number(), 28);
+        // Single-line Ifs nest too, also through their Else (a long chain overran the stack).
+        QCOMPARE(errorOf([&] { formatElement(QStringLiteral("If 1 Then ").repeated(50000) + QStringLiteral("Formula = 1")); }).number(), 28);
+        QCOMPARE(errorOf([&] { formatElement(QStringLiteral("If 0 Then Formula = 0 Else ").repeated(50000) + QStringLiteral("Formula = 1")); }).number(), 28);
+        QCOMPARE(formatElement(QStringLiteral("If 1 Then ").repeated(40) + QStringLiteral("Formula = 1")), QVariant(1));
         const QString fine = QStringLiteral("Formula = ") + QString(40, QLatin1Char('(')) + QLatin1Char('1')
                              + QString(40, QLatin1Char(')'));
         QCOMPARE(formatElement(fine), QVariant(1));

@@ -2,7 +2,10 @@
 
 #include <QNetworkProxy>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 FakeWorkstation::FakeWorkstation(QObject *parent) : QObject(parent)
 {
@@ -152,4 +155,28 @@ void FakeWorkstation::onReadyRead(int connection)
         if (!answer.isEmpty())
             sendOn(connection, answer);
     }
+}
+
+SilentHost::SilentHost()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::listen(m_listener, 0) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return;
+    m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_filler >= 0 && ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+SilentHost::~SilentHost()
+{
+    if (m_filler >= 0)
+        ::close(m_filler);
+    if (m_listener >= 0)
+        ::close(m_listener);
 }

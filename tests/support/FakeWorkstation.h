@@ -73,3 +73,21 @@ private:
     QList<QByteArray> m_messages;
     Answer m_answer;
 };
+
+// A host on 127.0.0.1 that never answers a connection: its listener's queue is full (one waiting
+// connection fills a queue of length 0), so the kernel drops every further SYN and a client that
+// connects to port() stays in the making for minutes.
+class SilentHost {
+public:
+    SilentHost();
+    ~SilentHost();
+    SilentHost(const SilentHost &) = delete;
+    SilentHost &operator=(const SilentHost &) = delete;
+
+    quint16 port() const { return m_port; }  // 0 when it could not be set up
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A copy of the test helper program at a path of its own, so that the watchdog can be pointed
@@ -80,9 +81,12 @@ struct FakeClock : WatchdogClock {
 
 struct FakeLauncher : Launcher {
     QStringList started;
+    std::function<void()> onStart;  // runs after each start, inside the check pass
     bool Start(const QString &commandLine) override
     {
         started.append(commandLine);
+        if (onStart)
+            onStart();
         return true;
     }
 };

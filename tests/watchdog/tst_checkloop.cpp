@@ -211,6 +211,23 @@ private Q_SLOTS:
         }
     }
 
+    // The operator's tick in the list decides; the record's Enabled follows it only when saved.
+    void theCheckBoxDecidesWhatIsChecked()
+    {
+        auto w = window();
+        add(*w, entry(true, false, false, true));
+        TLzxApplication unticked = entry(true, false, false, true);
+        unticked.FileName = QStringLiteral("/x/other");
+        add(*w, unticked);
+        w->Item(0)->App.Enabled = false;
+        w->Item(1)->setCheckState(0, Qt::Unchecked);
+        setWorld(0, 'n');
+        w->CheckApplications();
+        QCOMPARE(w->Item(0)->text(1), QStringLiteral("Crashed (Executing command)"));
+        QCOMPARE(w->Item(1)->text(1), QStringLiteral("Disabled"));
+        QCOMPARE(m_fakes.launcher->started, QStringList{kCommand});
+    }
+
     void shuttingDownStopsEveryCheck()
     {
         auto w = window(10);
@@ -224,17 +241,24 @@ private Q_SLOTS:
         QVERIFY(!w->JvTimer1->isActive());
     }
 
-    // The timer restarts after each pass and goes on while a modal dialog is open.
+    // The timer restarts after each pass and goes on while a modal dialog is open: the dialog
+    // is closed by the third pass that starts the command; the long timer only ends a hang.
     void checksGoOnUnderAModalDialog()
     {
         auto w = window(20);
         w->GracePeriod = 0;
         add(*w, entry(true, false, false, true));
-        QTimer::singleShot(400, w->fmSettings, &QDialog::reject);
-        const qsizetype before = m_fakes.launcher->started.size();
+        bool inDialog = false;
+        int startsInDialog = 0;
+        m_fakes.launcher->onStart = [&] {
+            if (inDialog && ++startsInDialog == 3)
+                w->fmSettings->reject();
+        };
+        QTimer::singleShot(30000, w->fmSettings, &QDialog::reject);
+        inDialog = true;
         w->fmSettings->exec();
-        QVERIFY2(m_fakes.launcher->started.size() - before >= 5,
-                 qPrintable(QString::number(m_fakes.launcher->started.size())));
+        inDialog = false;
+        QCOMPARE(startsInDialog, 3);
     }
 };
 

@@ -9,13 +9,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QMenu>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -153,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(app.Status.StatusText, QStringLiteral("kept"));
     }
 
+    // Restoring the editor after the desktop minimised it is no new opening: what the operator
+    // typed stays.
+    void editorKeepsItsEditsWhenRestored()
+    {
+        TLzxApplication app;
+        app.FileName = QStringLiteral("/opt/x/prog");
+        TfmEditor editor(nullptr);
+        editor.AppRecord = &app;
+        whenModal([&](QWidget *) {
+            editor.edFilename->setText(QStringLiteral("/opt/x/typed"));
+            editor.cbDelayEnabled->setChecked(true);
+            QShowEvent restored;
+            QSpontaneKeyEvent::setSpontaneous(&restored);
+            QCoreApplication::instance()->notify(&editor, &restored);  // sendEvent would clear the flag
+            editor.BitBtn1->click();
+        });
+        QCOMPARE(editor.exec(), int(QDialog::Accepted));
+        QCOMPARE(app.FileName, QStringLiteral("/opt/x/typed"));
+        QVERIFY(app.DelayEnabled);
+    }
+
     void takingAFile_data()
     {
         QTest::addColumn<QString>("command");
@@ -195,6 +221,14 @@ private Q_SLOTS:
         QCOMPARE(rows, (QStringList{"alpha||/opt/alpha|10", "quorvel|QUORVEL|/opt/quorvel/quorvel|20",
                                     "zeta||/usr/bin/zeta|30"}));
 
+        // A click on the window-title heading does not re-sort the rows.
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QHeaderView *header = picker.lvProcesses->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(picker.lvProcesses->topLevelItem(2)->text(0), QStringLiteral("zeta"));
+
         // The selected position survives a refresh.
         picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(1));
         picker.RefreshProcessList();
@@ -205,17 +239,24 @@ private Q_SLOTS:
     void pickingARunningApplication_data()
     {
         QTest::addColumn<int>("row");  // -1: none selected
+        QTest::addColumn<bool>("escape");  // leave with Escape instead of "Select"
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("a row") << 0 << "/opt/quorvel/quorvel";
-        QTest::newRow("no row") << -1 << "/old/prog";
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("a row") << 0 << false << "/opt/quorvel/quorvel" << "/opt/quorvel/quorvel";
+        QTest::newRow("no row") << -1 << false << "/old/prog" << "";
+        // The picker is reused: what an earlier pick chose does not outlive a Cancel.
+        QTest::newRow("Escape after an earlier pick") << 0 << true << "/old/prog" << "";
     }
 
     void pickingARunningApplication()
     {
         QFETCH(int, row);
+        QFETCH(bool, escape);
         QFETCH(QString, fileName);
+        QFETCH(QString, selected);
         m_fakes.processes->running = {{20, QStringLiteral("/opt/quorvel/quorvel"), nullptr}};
         TfmProcesses picker(m_fakes.processes, m_fakes.windows);
+        picker.SelectedFile = QStringLiteral("/earlier/pick");
         TfmEditor editor(&picker);
         editor.edFilename->setText(QStringLiteral("/old/prog"));
         whenModal([&](QWidget *) {
@@ -226,14 +267,18 @@ private Q_SLOTS:
                     picker.lvProcesses->clearSelection();
                     if (row >= 0)
                         picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(row));
-                    picker.findChild<QDialogButtonBox *>()->buttons().front()->click();  // "Select"
+                    if (escape)
+                        QTest::keyClick(picker.lvProcesses, Qt::Key_Escape);
+                    else
+                        picker.findChild<QDialogButtonBox *>()->buttons().front()->click();  // "Select"
                 },
                 &editor);
             editor.Button1->click();
             editor.reject();
         });
         editor.exec();
-        QCOMPARE(picker.SelectedFile, row >= 0 ? fileName : QString());
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(picker.SelectedFile, selected);
         QCOMPARE(editor.edFilename->text(), fileName);
     }
 
@@ -281,8 +326,7 @@ private Q_SLOTS:
             auto *editor = qobject_cast<TfmEditor *>(modal);
             QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Application Settings"));
             opened = editor->AppRecord->Status;
-            QTest::qWait(200);  // checks run meanwhile and find it crashed
-            QVERIFY(w->Item(0)->App.Status.Crashed);
+            QTRY_VERIFY(w->Item(0)->App.Status.Crashed);  // checks run meanwhile and find it crashed
             w->Item(0)->setCheckState(0, Qt::Unchecked);
             editor->edFilename->setText(QStringLiteral("/x/renamed"));
             editor->BitBtn1->click();
@@ -336,6 +380,36 @@ private Q_SLOTS:
         w->showMinimized();
         QTest::qWait(20);
         QVERIFY(w->isVisible());
+    }
+
+    // Each button's hint shows as its tip under the mouse and in the status bar.
+    void toolBarButtonsWithTheirHints()
+    {
+        auto w = window();
+        QStringList buttons;
+        for (QAction *a : w->ToolBar1->actions())
+            buttons.append(a->isSeparator() ? QStringLiteral("-")
+                                            : a->text() + QLatin1Char('|') + a->toolTip() + QLatin1Char('|')
+                                                  + a->statusTip());
+        QCOMPARE(buttons, (QStringList{"Add|Add a new application to monitor|Add a new application to monitor",
+                                       "Delete|Delete the selected items|Delete the selected items", "-",
+                                       "Settings|Edit Lzx configuration|Edit Lzx configuration",
+                                       "Show Log|Show the activity log|Show the activity log"}));
+    }
+
+    // The icon is asked for from the start even where no notification area runs yet (a
+    // session's autostart comes before its panel), so that it appears once one does.
+    void trayIconIsActiveFromTheStart()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto w = window();
+        QVERIFY(w->JvTrayIcon1->isVisible());
+        QCOMPARE(w->JvTrayIcon1->toolTip(), QStringLiteral("Lazarix"));
+        QStringList menu;
+        for (QAction *a : w->JvTrayIcon1->contextMenu()->actions())
+            menu.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(menu, (QStringList{"Show/Hide", "-", "E&xit"}));
+        QCOMPARE(w->JvTrayIcon1->contextMenu()->defaultAction(), w->ShowHide);
     }
 
     void settingsDialogAndAutorunAtClose()

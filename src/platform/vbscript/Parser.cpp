@@ -228,9 +228,11 @@ private:
         }
     }
 
-    // Statements of a single-line If: up to the end of the line or its Else.
+    // Statements of a single-line If: up to the end of the line or its Else. An If inside one
+    // nests like a block.
     Block lineBlock()
     {
+        Nesting guard(nesting);
         Block b;
         for (;;) {
             while (accept(peek().type == Token::Type::Colon)) {
