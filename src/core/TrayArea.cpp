@@ -1,10 +1,16 @@
 #include "TrayArea.h"
 
+#include "platform/Ansi.h"
 #include "platform/VbText.h"
 
 #include <QRandomGenerator>
 
 using namespace platform;
+
+namespace {
+// The tip field holds code-page text: what the code page has no character for shows as "?".
+QString tipField(const QString &toolTip) { return fromAnsi(toAnsi(toolTip)).left(kNotifyTipLength); }
+} // namespace
 
 TrayArea::TrayArea(QObject *parent) : QObject(parent)
 {
@@ -38,7 +44,7 @@ void TrayArea::setVisible(bool visible)
     }
     if (!m_toolTip.isEmpty()) {
         m_data.flags |= NIF_TIP;
-        m_data.tip = m_toolTip.left(kNotifyTipLength);
+        m_data.tip = tipField(m_toolTip);
     }
     m_area.Notify(NIM_ADD, m_data);
 }
@@ -62,7 +68,7 @@ void TrayArea::setToolTip(const QString &toolTip)
     m_toolTip = vb::Trim(toolTip);
     // Also while the icon is not shown: the call then changes nothing in the area.
     m_data.flags = NIF_TIP;
-    m_data.tip = m_toolTip.left(kNotifyTipLength);
+    m_data.tip = tipField(m_toolTip);
     m_area.Notify(NIM_MODIFY, m_data);
 }
 

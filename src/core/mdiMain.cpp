@@ -142,7 +142,8 @@ mdiMain::mdiMain()
     }
 }
 
-mdiMain::~mdiMain() = default;
+// The child windows unload while the frame goes: they must find no main window to switch.
+mdiMain::~mdiMain() { theWindow() = nullptr; }
 
 void mdiMain::Form_Load() { setWindowTitle(kProgramTitle); }
 

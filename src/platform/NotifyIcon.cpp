@@ -1,6 +1,8 @@
 #include "NotifyIcon.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -80,22 +82,44 @@ bool NotifyIcon::Notify(int operation, const NotifyIconData &data)
     }
 }
 
-// The desktop reports clicks, not button presses: a click is the button going down and up again.
+// The desktop reports clicks, not button presses: a click is the button going down and up again,
+// and a second click of the same button within the double-click time is a double click, as the
+// shell reports it (down, up, double click, up). Desktops report a left double click themselves,
+// some after the click of the second press, which then already counted as the double click; no
+// desktop reports a right double click.
 void NotifyIcon::activated(int reason)
 {
     if (!m_shown || !m_reportsMouse)
         return;
+    const auto click = [this](int down, int dblclk, int up) {
+        const bool second = m_lastClick.isValid() && m_lastClickDown == down
+                            && m_lastClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (second) {
+            m_lastClick.invalidate();
+            m_doubleClicked.start();
+        } else {
+            m_lastClick.start();
+            m_lastClickDown = down;
+        }
+        Q_EMIT MouseMessage(second ? dblclk : down);
+        Q_EMIT MouseMessage(up);
+    };
     switch (static_cast<QSystemTrayIcon::ActivationReason>(reason)) {
     case QSystemTrayIcon::Trigger:
-        Q_EMIT MouseMessage(WM_LBUTTONDOWN);
-        Q_EMIT MouseMessage(WM_LBUTTONUP);
-        break;
-    case QSystemTrayIcon::DoubleClick:
-        Q_EMIT MouseMessage(WM_LBUTTONDBLCLK);
+        click(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
         break;
     case QSystemTrayIcon::Context:
-        Q_EMIT MouseMessage(WM_RBUTTONDOWN);
-        Q_EMIT MouseMessage(WM_RBUTTONUP);
+        click(WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP);
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        if (m_doubleClicked.isValid()
+            && m_doubleClicked.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            m_doubleClicked.invalidate();
+            break;
+        }
+        m_lastClick.invalidate();
+        Q_EMIT MouseMessage(WM_LBUTTONDBLCLK);
+        Q_EMIT MouseMessage(WM_LBUTTONUP);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -70,6 +71,10 @@ private:
     bool m_shown = false;
     bool m_reportsMouse = false;
     quint32 m_id = 0;
+    // The last single click (its button's down message) and the last double click made of two.
+    QElapsedTimer m_lastClick;
+    int m_lastClickDown = 0;
+    QElapsedTimer m_doubleClicked;
 };
 
 } // namespace platform
