@@ -380,7 +380,7 @@ void frmControlPanel::cmdWatchDog_Click()
 {
     const QString watchdog = WatchdogPath();
     if (!FileExists(watchdog)) {
-        platform::MsgBox(QStringLiteral("Watchdog program (lazarix) does not exists. Make sure it is located in the same directory."),
+        platform::MsgBox(QStringLiteral("Watchdog program (Lazarix.exe) does not exists. Make sure it is located in the same directory."),
                          platform::vbOKOnly | platform::vbExclamation, kProgramTitle, this);
         return;
     }
