@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -328,6 +329,39 @@ private Q_SLOTS:
         QVERIFY(env.prompts[0].prompt.startsWith(QStringLiteral("The watchdog settings file ")));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(env.programFolder() + QStringLiteral("/starts.txt")));
+    }
+
+    // The folder browser: a chosen folder replaces the box's text, a cancelled one leaves it.
+    void theBrowseButtons()
+    {
+        TestEnvironment env;
+        const QString chosen = env.folder() + QStringLiteral("/outbound");
+        QVERIFY(QDir().mkpath(chosen));
+        frmControlPanel panel;
+        panel.show();
+        const auto browse = [&](QPushButton *button, bool choose) {
+            QString caption;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                caption = dialog->windowTitle();
+                if (!choose)
+                    return dialog->reject();
+                dialog->setDirectory(chosen);
+                dialog->selectFile(chosen);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            button->click();
+            return caption;
+        };
+        QCOMPARE(browse(panel.cmdBrowseOut, true), QStringLiteral("Select a Folder"));
+        QCOMPARE(panel.txtRequests->text(), chosen);
+        browse(panel.cmdBrowseIn, false);
+        QCOMPARE(panel.txtResults->text(), env.programFolder());
+        panel.chkMoveFile->click();
+        browse(panel.cmdBrowseMove, true);
+        QCOMPARE(panel.txtMoveDir->text(), chosen);
     }
 
     void theSettingsMenuOpensThePanelModally()
