@@ -25,21 +25,6 @@ const QString kQuorvel = QStringLiteral("QUORVEL");
 const QString kSource = QStringLiteral("QUORVEL: ");
 const QString kExtension = QStringLiteral(".hl7");
 
-// The classic file errors, so the activity window and the error log read as they always have.
-platform::Error fileError(int code)
-{
-    switch (code) {
-    case ENOENT:
-    case ENOTDIR: return platform::Error(platform::err::PathNotFound, QStringLiteral("Path not found"));
-    case EACCES:
-    case EPERM:
-    case EROFS: return platform::Error(platform::err::PermissionDenied, QStringLiteral("Permission denied"));
-    case ENOSPC:
-    case EDQUOT: return platform::Error(61, QStringLiteral("Disk full"));
-    default: return platform::Error(platform::err::FileIO, QStringLiteral("Path/File access error"));
-    }
-}
-
 // A name from a received block or the database becomes one plain file name: nothing in it can
 // reach another folder or make a name the file system refuses.
 QString cleanFileName(const QString &name)
@@ -78,20 +63,20 @@ template <typename NameFor>
 QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameFor, bool replace)
 {
     if (!QFileInfo(folder).isDir())
-        throw fileError(ENOENT);
+        throw FileError(ENOENT);
     QTemporaryFile temp(inFolder(folder, QStringLiteral(".quorvel-XXXXXX.tmp")));
     if (!temp.open())
-        throw fileError(errno);
+        throw FileError(errno);
     // A temporary file is private to its owner; the placed file is an ordinary one, readable by
     // whoever reads the folder (in file mode the workstation picks it up).
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(temp.handle(), 0666 & ~mask) != 0)
-        throw fileError(errno);
+        throw FileError(errno);
     if (temp.write(bytes) != bytes.size() || !temp.flush())
-        throw fileError(errno);
+        throw FileError(errno);
     if (::fsync(temp.handle()) != 0)
-        throw fileError(errno);
+        throw FileError(errno);
     const QByteArray from = QFile::encodeName(temp.fileName());
     for (int n = 0; n < 10000; ++n) {
         const QString path = inFolder(folder, nameFor(n));
@@ -111,12 +96,12 @@ QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameF
             }
         }
         if (rc != 0)
-            throw fileError(errno);
+            throw FileError(errno);
         temp.setAutoRemove(false);
         syncFolder(folder);
         return path;
     }
-    throw fileError(EEXIST);
+    throw FileError(EEXIST);
 }
 
 bool reportWriteError(const platform::Error &e)
@@ -129,6 +114,20 @@ bool reportWriteError(const platform::Error &e)
 
 QByteArray fileContent(const QString &content) { return platform::toAnsi(content + QStringLiteral("\r\n")); }
 } // namespace
+
+platform::Error FileError(int errnoCode)
+{
+    switch (errnoCode) {
+    case ENOENT:
+    case ENOTDIR: return platform::Error(platform::err::PathNotFound, QStringLiteral("Path not found"));
+    case EACCES:
+    case EPERM:
+    case EROFS: return platform::Error(platform::err::PermissionDenied, QStringLiteral("Permission denied"));
+    case ENOSPC:
+    case EDQUOT: return platform::Error(61, QStringLiteral("Disk full"));
+    default: return platform::Error(platform::err::FileIO, QStringLiteral("Path/File access error"));
+    }
+}
 
 bool FileExists(const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
@@ -155,7 +154,7 @@ void DeleteRequestFile(const QString &name)
         if (::unlink(QFile::encodeName(path).constData()) != 0) {
             if (errno == ENOENT)
                 throw platform::Error(platform::err::FileNotFound, QStringLiteral("File not found"));
-            throw fileError(errno);
+            throw FileError(errno);
         }
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Successfully Removed - > '") + name + QLatin1Char('\''));
     } catch (const platform::Error &e) {

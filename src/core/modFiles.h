@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform {
+class Error;
+}
+
 // The order and result files: an order message written to the request folder (in file mode the
 // delivery itself, in socket mode a copy kept until the order is confirmed), and every block
 // received on a socket spooled to the result folder for the result poll.
@@ -26,3 +30,7 @@ bool WriteResultFile(const QString &content, const QString &name);
 
 // True when the path exists (a folder counts too).
 bool FileExists(const QString &path);
+
+// The classic file error of an errno code ("Path not found", "Permission denied", ...), so every
+// file handler shows and logs the texts the activity window and the error log have always had.
+platform::Error FileError(int errnoCode);

@@ -437,17 +437,14 @@ void frmMessageWindow::chkShow_Click()
 }
 
 // ---- Not built yet ----
-// The main window's showMessageWindow, the workstation connections, the result-file poll, the database
-// reconnection and the acknowledgement follow-up fill these in; until then they do nothing.
+// The main window's showMessageWindow, the workstation connections, the database reconnection and
+// the acknowledgement follow-up fill these in; until then they do nothing.
 
 void frmMessageWindow::cmdHide_Click() {}
-void frmMessageWindow::pctReconnect_Click() {}
 void frmMessageWindow::DisconnectToWorkStation() {}
 void frmMessageWindow::TagOrder(const QString &) {}
 void frmMessageWindow::ResendOrder(const QString &) {}
-void frmMessageWindow::tmrGetResult_Timer() {}
 void frmMessageWindow::tmrListen_Timer(int) {}
 void frmMessageWindow::tmrConnect_Timer(int) {}
 void frmMessageWindow::tmrTimer_Timer(int) {}
 void frmMessageWindow::tmrUntagOrder_Timer() {}
-void frmMessageWindow::tmrReconnectServer_Timer() {}

@@ -93,6 +93,8 @@ public:
     void TagOrder(const QString &msgCtrlId) override;
     void ResendOrder(const QString &msgCtrlId) override;
 
+    // One pass of the result-file poll over the inbound files its tick listed.
+    void ReadHL7File();
     // Switches the result poll on, and in file mode the order poll too.
     void StartTimers();
     // Destroys the window (disconnecting first when connected); the next use creates a new one.
@@ -109,12 +111,13 @@ public:
     void pctReconnect_Click();
     // The order poll: one pass over the pending barcodes per tick.
     void tmrGetRequests_Timer();
+    // The result-file poll: checks the inbound folder and reads its files.
+    void tmrGetResult_Timer();
 
     // The engine's procedures and the handlers of its other timers. They do nothing until the
-    // result-file poll, the workstation connections, the database reconnection
-    // and the acknowledgement follow-up are built into this window.
+    // workstation connections, the database reconnection and the acknowledgement follow-up are
+    // built into this window.
     void DisconnectToWorkStation();
-    void tmrGetResult_Timer();
     void tmrListen_Timer(int index);
     void tmrConnect_Timer(int index);
     void tmrTimer_Timer(int index);

@@ -1,4 +1,5 @@
 #include "ActivityRecorder.h"
+#include "ClosedPort.h"
 #include "LogText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -15,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -32,16 +32,6 @@ void storeServerSettings(const TestDatabase &db, const QString &port)
     save("Database", s.database);
     save("User", s.user);
     save("Password", platform::protect(QStringLiteral("not needed by the test cluster")));
-}
-
-// A port on which nothing listens.
-QString closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const QString port = QString::number(server.serverPort());
-    server.close();
-    return port;
 }
 } // namespace
 

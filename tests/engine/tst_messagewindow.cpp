@@ -1,5 +1,6 @@
 #include "LogText.h"
 #include "TestEnvironment.h"
+#include "WaveFile.h"
 
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
@@ -270,21 +271,13 @@ private Q_SLOTS:
         QVERIFY(win.Text().isEmpty());
 
         // A short silent wave file in the program folder.
-        QByteArray wave("RIFF");
-        const QByteArray samples(800, '\0');
-        auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
-        auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
-        wave += le32(36 + samples.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2)
-                + le16(16) + "data" + le32(samples.size()) + samples;
-        QFile f(w.env.programFolder() + QStringLiteral("/ringout.wav"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(wave);
-        f.close();
+        const QString wave = w.env.programFolder() + QStringLiteral("/ringout.wav");
+        QVERIFY(writeSilentWave(wave));
 
         win.tmrAlarm_Timer();
         auto *sound = win.findChild<QSoundEffect *>();
         QVERIFY(sound);
-        QCOMPARE(sound->source(), QUrl::fromLocalFile(f.fileName()));
+        QCOMPARE(sound->source(), QUrl::fromLocalFile(wave));
         win.tmrAlarm_Timer();  // again at once: returns without waiting for the sound
         QVERIFY(win.Text().isEmpty());
     }

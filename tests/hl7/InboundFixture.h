@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ActivityRecorder.h"
-#include "TestDatabase.h"
+#include "OperatorDatabase.h"
 #include "TestEnvironment.h"
-#include "TestOperator.h"
 
 #include "core/ActivityWindow.h"
 #include "core/CurrentUser.h"
@@ -25,11 +24,10 @@ struct Call {
 
 // A test's database, the engine's connection to it through a test operator, a recording activity
 // window and the journal of every call made on the connection.
-class InboundFixture {
+class InboundFixture : public OperatorDatabase {
 public:
     InboundFixture()
     {
-        connection.Open(db.settings());
         QObject::connect(&connection, &platform::Connection::executing,
                          [this](const QString &source, const QVariantList &args) {
                              Call c{source, {}};
@@ -37,11 +35,6 @@ public:
                                  c.args << a.toString();
                              calls << c;
                          });
-        objCurrentUser = &op;
-    }
-    ~InboundFixture()
-    {
-        objCurrentUser = nullptr;
     }
 
     // The calls of one procedure, in order.
@@ -82,9 +75,6 @@ public:
         return s;
     }
 
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
     ActivityRecorder window;
     QList<Call> calls;
 };

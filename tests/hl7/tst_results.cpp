@@ -63,13 +63,7 @@ private Q_SLOTS:
                     QStringLiteral("CBC"));
         fx->mapExam(QStringLiteral("E-K"), QStringLiteral("POTASSIUM"), QStringLiteral("OTHER_LIS"), QStringLiteral("XYZ"));
         fx->addChargeSlip(QStringLiteral("12345"), QStringLiteral("CS001"), QStringLiteral("E-CBC"));
-        fx->db.exec(QStringLiteral(
-            // A result the laboratory refuses, to make a message fail in its middle.
-            "CREATE FUNCTION laboratory.t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "  IF NEW.TestCode = 'REFUSED' THEN RAISE EXCEPTION 'Result % refused', NEW.TestCode; END IF; "
-            "  RETURN NEW; END $$;"
-            "CREATE TRIGGER t_refuse BEFORE INSERT ON laboratory.tblabinstrumentresult "
-            "  FOR EACH ROW EXECUTE FUNCTION laboratory.t_refuse();"));
+        fx->refuseResultsOfTestCodeREFUSED();
         fx->db.setServerTime(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9)));
     }
     void cleanupTestCase() { fx.reset(); }
