@@ -1,5 +1,6 @@
 #include "frmLogViewer.h"
 
+#include "FormUnits.h"
 #include "CurrentUser.h"
 #include "MessageLayout.h"
 #include "ServerClock.h"
@@ -29,11 +30,11 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+using FormUnits::fontOf;
+using FormUnits::px;
+
 namespace {
 const QString kQuorvel = QStringLiteral("QUORVEL");
-
-// Design places and sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
 
 const QColor kBand(0x00, 0x80, 0x00);  // &H00008000&
 
@@ -41,14 +42,6 @@ QPointer<frmLogViewer> &theViewer()
 {
     static QPointer<frmLogViewer> viewer;
     return viewer;
-}
-
-QFont fontOf(const QString &family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 
 QLabel *bandLabel(const QString &text, QWidget *band, const QColor &colour)

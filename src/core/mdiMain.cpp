@@ -1,5 +1,6 @@
 #include "mdiMain.h"
 
+#include "FormUnits.h"
 #include "ProgramSettings.h"
 #include "TrayArea.h"
 #include "frmControlPanel.h"
@@ -15,10 +16,9 @@
 #include <QStyle>
 #include <QToolBar>
 
-namespace {
-// Design places and sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
+using FormUnits::px;
 
+namespace {
 QPointer<mdiMain> &theWindow()
 {
     static QPointer<mdiMain> window;

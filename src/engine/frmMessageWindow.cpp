@@ -1,5 +1,6 @@
 #include "frmMessageWindow.h"
 
+#include "core/FormUnits.h"
 #include "core/MessageLayout.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
@@ -31,14 +32,14 @@
 
 #include <functional>
 
+using FormUnits::fontOf;
+using FormUnits::px;
+
 namespace {
 const QString kQuorvel = QStringLiteral("QUORVEL");
 const QString kSource = QStringLiteral("QUORVEL: ");
 // A box holding more than this many characters is emptied.
 constexpr qsizetype kTextLimit = 15999;
-
-// Design places and sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
 
 const QColor kBand(0x1C, 0x5C, 0xB5);  // &H00B55C1C& (blue, green, red)
 
@@ -68,14 +69,6 @@ void setColours(QWidget *w, const QColor &text, const QColor &background)
     p.setColor(QPalette::Button, background);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-QFont fontOf(const QString &family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 } // namespace
 
