@@ -1,5 +1,6 @@
 #include "frmSplash.h"
 
+#include "FormUnits.h"
 #include "ProgramSettings.h"
 #include "mdiMain.h"
 
@@ -12,10 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-// Design sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
-} // namespace
+using FormUnits::px;
 
 frmSplash::frmSplash()
     : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)

@@ -1,15 +1,22 @@
 #include "mdiMain.h"
 
+#include "FormUnits.h"
 #include "ProgramSettings.h"
+#include "TrayArea.h"
+#include "frmControlPanel.h"
+#include "frmLogViewer.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+using FormUnits::px;
 
 namespace {
 QPointer<mdiMain> &theWindow()
@@ -34,6 +41,8 @@ mdiMain *mdiMain::loaded() { return theWindow().data(); }
 
 mdiMain::mdiMain()
 {
+    // Closing the frame destroys it, and with it the notification icon.
+    setAttribute(Qt::WA_DeleteOnClose);
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
 
@@ -49,6 +58,19 @@ mdiMain::mdiMain()
     mnuTray->setEnabled(false);
     mnuExit = file->addAction(QStringLiteral("E&xit"));
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(mnuTray, &QAction::triggered, this, &mdiMain::mnuTray_Click);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuMsgWindow = view->addAction(QStringLiteral("Message Window"));
+    mnuMsgWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuMsgWindow->setEnabled(false);
+    mnuCommLog = view->addAction(QStringLiteral("Communication &Logs"));
+    mnuCommLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(mnuCommLog, &QAction::triggered, this, &mdiMain::mnuCommLog_Click);
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    mnuStartUp = settings->addAction(QStringLiteral("Control Panel"));
+    connect(mnuStartUp, &QAction::triggered, this, &mdiMain::mnuStartUp_Click);
 
     // The toolbar's buttons are actions of their own: some windows switch a button without its
     // menu item (the file-mode timer start greys Connect on the toolbar only).
@@ -83,6 +105,26 @@ mdiMain::mdiMain()
         m_buttons.append(button);
     }
 
+    connect(Button(5), &QAction::triggered, this, &mdiMain::mnuCommLog_Click);
+    connect(Button(6), &QAction::triggered, this, &mdiMain::mnuTray_Click);
+
+    // Placed by hand at the toolbar's right end, so that showing it moves no button.
+    fraLoad = new QFrame(tbrMain);
+    fraLoad->setObjectName(QStringLiteral("fraLoad"));
+    fraLoad->setFrameShape(QFrame::NoFrame);
+    pbLoad = new QProgressBar(fraLoad);
+    pbLoad->setObjectName(QStringLiteral("pbLoad"));
+    pbLoad->setTextVisible(false);
+    fraLoad->resize(px(3000), tbrMain->sizeHint().height());
+    pbLoad->setGeometry(0, px(60), fraLoad->width(), fraLoad->height() - px(120));
+    fraLoad->hide();
+
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    traMain = new TrayArea(this);
+    traMain->setObjectName(QStringLiteral("traMain"));
+    traMain->ReadProperties(windowIcon(), kProgramTitle, false);
+    connect(traMain, &TrayArea::DblClick, this, &mdiMain::traMain_DblClick);
+
     sbStatus = statusBar();
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
     sbStatus->setSizeGripEnabled(false);
@@ -101,7 +143,8 @@ mdiMain::mdiMain()
     CreateBuildMenu();
 }
 
-mdiMain::~mdiMain() = default;
+// The child windows unload while the frame goes: they must find no main window to switch.
+mdiMain::~mdiMain() { theWindow() = nullptr; }
 
 void mdiMain::Form_Load() { setWindowTitle(kProgramTitle); }
 
@@ -114,3 +157,37 @@ QLabel *mdiMain::Panel(const QString &key) const
 }
 
 QAction *mdiMain::Button(int index) const { return m_buttons.value(index - 1, nullptr); }
+
+void mdiMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fraLoad->move(qMax(0, tbrMain->width() - fraLoad->width() - px(120)), 0);
+}
+
+void mdiMain::mnuCommLog_Click()
+{
+    mnuCommLog->setEnabled(false);
+    Button(5)->setEnabled(false);
+    mnuMsgWindow->setEnabled(true);
+    Button(4)->setEnabled(true);
+    frmLogViewer::Show();
+}
+
+void mdiMain::mnuStartUp_Click() { frmControlPanel::ShowModal(this); }
+
+// Without a notification area on the desktop the icon cannot be seen: the window then goes to
+// the task bar instead, so the operator can always bring it back.
+void mdiMain::mnuTray_Click()
+{
+    traMain->setVisible(true);
+    if (platform::NotifyIcon::AreaAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void mdiMain::traMain_DblClick()
+{
+    traMain->setVisible(false);
+    show();
+}

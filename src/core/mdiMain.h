@@ -4,10 +4,13 @@
 #include <QString>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMdiArea;
+class QProgressBar;
 class QStatusBar;
 class QToolBar;
+class TrayArea;
 
 // The MDI main window: the frame in which the activity window, the log viewer and the maintenance
 // screens open as child windows, with the menus, the toolbar and the status bar. There is one per
@@ -53,6 +56,25 @@ public:
     QAction *mnuDisconnect = nullptr;
     QAction *mnuTray = nullptr;
     QAction *mnuExit = nullptr;
+    // The View and Settings menus' items.
+    QAction *mnuMsgWindow = nullptr;
+    QAction *mnuCommLog = nullptr;
+    QAction *mnuStartUp = nullptr;
+
+    // On the toolbar: the hidden frame whose progress bar the log viewer shows while it loads.
+    QFrame *fraLoad = nullptr;
+    QProgressBar *pbLoad = nullptr;
+
+    // The notification-area icon: "Quorvel", the program's icon, not visible at start.
+    TrayArea *traMain = nullptr;
+
+    void mnuCommLog_Click();
+    void mnuStartUp_Click();
+    void mnuTray_Click();
+    void traMain_DblClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     mdiMain();

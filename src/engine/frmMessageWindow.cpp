@@ -1,5 +1,7 @@
 #include "frmMessageWindow.h"
 
+#include "core/FormUnits.h"
+#include "core/MessageLayout.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
@@ -30,14 +32,14 @@
 
 #include <functional>
 
+using FormUnits::fontOf;
+using FormUnits::px;
+
 namespace {
 const QString kQuorvel = QStringLiteral("QUORVEL");
 const QString kSource = QStringLiteral("QUORVEL: ");
 // A box holding more than this many characters is emptied.
 constexpr qsizetype kTextLimit = 15999;
-
-// Design places and sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
 
 const QColor kBand(0x1C, 0x5C, 0xB5);  // &H00B55C1C& (blue, green, red)
 
@@ -67,14 +69,6 @@ void setColours(QWidget *w, const QColor &text, const QColor &background)
     p.setColor(QPalette::Button, background);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-QFont fontOf(const QString &family, qreal points, bool bold = false)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 } // namespace
 
@@ -313,18 +307,13 @@ void frmMessageWindow::SetText(const QString &text)
 {
     const QString before = m_text;
     m_text = text.size() > kTextLimit ? QString() : text;
-    auto view = [](QString s) {
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return s;
-    };
     // Appending adds to the end of the shown text; anything else shows the text anew.
     if (!before.isEmpty() && m_text.startsWith(before) && !before.endsWith(QLatin1Char('\r'))) {
         QTextCursor cursor(rtbHL7->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(view(m_text.mid(before.size())));
+        cursor.insertText(MessageLayout::BoxText(m_text.mid(before.size())));
     } else {
-        rtbHL7->setPlainText(view(m_text));
+        rtbHL7->setPlainText(MessageLayout::BoxText(m_text));
     }
     QTextCursor end = rtbHL7->textCursor();
     end.movePosition(QTextCursor::End);
@@ -354,14 +343,7 @@ void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &M
         QCoreApplication::processEvents();
         if (!self)
             return;
-        const MessageDef &codec = objMessageDef();
-        QString piece = pieces[i];
-        if (codec.Has_VT(piece))
-            piece = QStringLiteral("<VT>") + codec.Remove_VT(piece) + QStringLiteral("<CR>");
-        else if (codec.Has_FS(piece))
-            piece = QStringLiteral("<FS><CR>");
-        else
-            piece += QStringLiteral("<CR>");
+        QString piece = MessageLayout::ShownPiece(pieces[i]);
         QCoreApplication::processEvents();
         if (!self)
             return;
