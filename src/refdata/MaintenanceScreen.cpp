@@ -112,6 +112,17 @@ void MaintenanceScreen::ShowInstance(QPointer<MaintenanceScreen> &slot,
         area->setActiveSubWindow(sub);
 }
 
+void MaintenanceScreen::InstallScreen(BuildScreenId id, QPointer<MaintenanceScreen> &slot,
+                                      std::function<MaintenanceScreen *()> create)
+{
+    QPointer<MaintenanceScreen> *kept = &slot;
+    setBuildScreenProcedures(id, {[kept, create](bool mShow) { ShowInstance(*kept, create, mShow); },
+                                  [kept] {
+                                      if (MaintenanceScreen *screen = Loaded(*kept))
+                                          screen->Unload();
+                                  }});
+}
+
 MaintenanceScreen *MaintenanceScreen::Loaded(const QPointer<MaintenanceScreen> &slot)
 {
     return slot && !slot->m_unloading ? slot.data() : nullptr;
@@ -264,7 +275,6 @@ bool MaintenanceScreen::eventFilter(QObject *watched, QEvent *event)
         if (rule.toggle) {
             auto *box = static_cast<QCheckBox *>(watched);
             box->setChecked(!box->isChecked());
-            return true;
         }
         // Each Tab goes to the control that has the focus when it arrives, as a keystroke would.
         for (int i = 0; i < rule.tabs; ++i)
@@ -274,7 +284,7 @@ bool MaintenanceScreen::eventFilter(QObject *watched, QEvent *event)
                     QCoreApplication::sendEvent(focus, &tab);
                 }
             });
-        return false;
+        return rule.toggle;
     }
     if (!isTypedCharacter(key->text()))
         return false;

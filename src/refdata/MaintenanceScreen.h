@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BuildScreens.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -38,6 +40,10 @@ public:
     // area, shows and activates it; False hides it.
     static void ShowInstance(QPointer<MaintenanceScreen> &slot, const std::function<MaintenanceScreen *()> &create,
                              bool mShow);
+    // Makes the screens that `create` makes the ones the main window's show procedure of `id`
+    // opens (one instance at a time, kept in `slot`) and its Connect unloads.
+    static void InstallScreen(BuildScreenId id, QPointer<MaintenanceScreen> &slot,
+                              std::function<MaintenanceScreen *()> create);
     // The instance when it is loaded and not being unloaded.
     static MaintenanceScreen *Loaded(const QPointer<MaintenanceScreen> &slot);
 
@@ -95,7 +101,7 @@ protected:
     // Typed characters other than "0" to "9" are dropped (Backspace, Delete and the control keys
     // stay); pasted text is left as it is.
     void DigitsOnly(QLineEdit *box);
-    // Enter toggles the box (no Tab).
+    // Enter toggles the box, then sends the Tabs SendTabsOnEnter gives it (none by default).
     void ToggleOnEnter(QCheckBox *box);
 
     // ---- Message boxes; the caption names the operation ----

@@ -1,6 +1,5 @@
 #include "frmBuildWorkstation.h"
 
-#include "core/BuildScreens.h"
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 
@@ -41,14 +40,7 @@ void selectFirstItem(QComboBox *list)
 
 void frmBuildWorkstation::Install()
 {
-    setBuildScreenProcedures(BuildScreenId::WorkStation,
-                             {[](bool mShow) {
-                                  ShowInstance(theScreen(), [] { return new frmBuildWorkstation; }, mShow);
-                              },
-                              [] {
-                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
-                                      screen->Unload();
-                              }});
+    InstallScreen(BuildScreenId::WorkStation, theScreen(), [] { return new frmBuildWorkstation; });
 }
 
 frmBuildWorkstation *frmBuildWorkstation::Loaded()
