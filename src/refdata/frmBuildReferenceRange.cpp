@@ -140,14 +140,14 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
     lblHint->setGeometry(px(60), px(3375), px(9435), px(360));
 
-    QLabel *searchCaption = caption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2220);
+    QLabel *searchCaption = caption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2700);
     QFont bold = searchCaption->font();
     bold.setBold(true);
     searchCaption->setFont(bold);
     txtSearch = searchBox(fraBody, QStringLiteral("txtSearch"));
-    txtSearch->setGeometry(px(2400), px(3810), px(3600), px(330));
+    txtSearch->setGeometry(px(2880), px(3810), px(3600), px(330));
     cmdSearch = button(fraBody, QStringLiteral("cmdSearch"), QStringLiteral("..."));
-    cmdSearch->setGeometry(px(6060), px(3810), px(375), px(330));
+    cmdSearch->setGeometry(px(6540), px(3810), px(375), px(330));
 
     fraProperties = new QFrame(fraBody);
     fraProperties->setObjectName(QStringLiteral("fraProperties"));

@@ -370,6 +370,17 @@ private Q_SLOTS:
         QCOMPARE(sent[1][12].metaType().id(), QMetaType::QString);
         QCOMPARE(w.stored(), QStringLiteral("1/GLU/70-110/70/110/mg/dL//F/2/B2,2/CREA/0.7-1.4/0.7/1.4/mg/dL/F/T/2/B2,"
                                             "2/GLU/POSITIVE////F/T/3/B3"));
+
+        // A range gone meanwhile: the database says so and nothing is announced.
+        clickRow(s.fgdRefRange, 0);
+        s.cmdEdit->click();
+        w.db.exec(QStringLiteral("DELETE FROM laboratory.tblabreferencerange WHERE ReferenceID = 1"));
+        w.env.prompts.clear();
+        s.cmdSave->click();
+        QCOMPARE(w.env.prompts.size(), 2);
+        QCOMPARE(w.env.prompts[1].title, QStringLiteral("Update Data"));
+        QCOMPARE(w.env.prompts[1].buttons, kCritical);
+        QCOMPARE(fields(s), QStringLiteral("/////0/-/////"));
     }
 
     void aDeleteIsAnnouncedAfterTheReload()
@@ -450,6 +461,14 @@ private Q_SLOTS:
         QCOMPARE(w.env.prompts.size(), 1);
 
         pickExam(s, QStringLiteral("GLU"));
+        // A specimen search that picks nothing leaves the box empty and the focus in it.
+        pickSpecimen(s, QStringLiteral("urine"));
+        QCOMPARE(w.journal.of(QStringLiteral("Laboratory..Lab_Barcode_SearchSpecimen")).value(0).args,
+                 (QStringList{"0", "GLU", "URINE"}));
+        QCOMPARE(w.prompts().value(1), box("Search Specimen", kExclamation, "No specimen found!"));
+        QCOMPARE(s.txtSpecCode->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), s.txtSpecCode);
+        QCOMPARE(states(s), QStringLiteral("0011 11"));
         QVERIFY(!own(s, s.cboSex));
         s.chkSex->setFocus();
         QTest::keyClick(s.chkSex, Qt::Key_Return);  // toggles, then Tab
