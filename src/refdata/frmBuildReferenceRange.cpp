@@ -107,6 +107,14 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = {})
     return item;
 }
 
+// The 16-bit instrument ids of the screen; one that is no such number (a null) is 0.
+qint16 shortId(const QString &text)
+{
+    bool number = false;
+    const qint16 id = text.toShort(&number);
+    return number ? id : qint16(0);
+}
+
 // Converts under the operator's locale; an empty text is no number.
 bool isNumeric(const QString &text)
 {
@@ -317,9 +325,7 @@ void frmBuildReferenceRange::LoadGrid()
     };
     const auto writeRow = [this](int k, const platform::Recordset &rs) {
         const auto text = [&rs](const char *name) { return rs.Text(QString::fromLatin1(name)); };
-        bool number = false;
-        const qint16 id = text("InstrumentId").toShort(&number);
-        arrInstrumentId[k] = number ? id : qint16(0);
+        arrInstrumentId[k] = shortId(text("InstrumentId"));
         arrRefRange[k] = text("RefRange");
         arrMinVal[k] = text("MinVal");
         arrMaxVal[k] = text("MaxVal");
@@ -368,7 +374,7 @@ void frmBuildReferenceRange::LoadInstruments()
         rs.MoveFirst();
         for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
             cboInstrument->addItem(rs.Text(QStringLiteral("InstrumentName")));
-            arrListInstrumentId[k - 1] = static_cast<qint16>(rs.Value(QStringLiteral("InstrumentId")).toInt());
+            arrListInstrumentId[k - 1] = shortId(rs.Text(QStringLiteral("InstrumentId")));
             rs.MoveNext();
         }
     }
