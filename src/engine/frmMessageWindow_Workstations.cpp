@@ -87,6 +87,15 @@ void guarded(frmMessageWindow *window, const std::function<void()> &handler)
 
 void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
 {
+    const auto growTimers = [this, index](QVector<QTimer *> &array, const char *name, int productionMs,
+                                          void (frmMessageWindow::*tick)(int)) {
+        while (array.size() <= index) {
+            const int i = static_cast<int>(array.size());
+            QTimer *timer = NewTimer(name, productionMs);
+            connect(timer, &QTimer::timeout, this, [this, i, tick] { (this->*tick)(i); });
+            array.append(timer);
+        }
+    };
     if (sockets) {
         while (wsSocket.size() <= index) {
             const int i = static_cast<int>(wsSocket.size());
@@ -107,25 +116,10 @@ void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
                     [this, i](qint64 bytes) { wsResultPort_DataArrival(i, bytes); });
             wsResultPort.append(ws);
         }
-        while (tmrListen.size() <= index) {
-            const int i = static_cast<int>(tmrListen.size());
-            QTimer *timer = NewTimer("tmrListen", 4000);
-            connect(timer, &QTimer::timeout, this, [this, i] { tmrListen_Timer(i); });
-            tmrListen.append(timer);
-        }
+        growTimers(tmrListen, "tmrListen", 4000, &frmMessageWindow::tmrListen_Timer);
     }
-    while (tmrTimer.size() <= index) {
-        const int i = static_cast<int>(tmrTimer.size());
-        QTimer *timer = NewTimer("tmrTimer", 10000);
-        connect(timer, &QTimer::timeout, this, [this, i] { tmrTimer_Timer(i); });
-        tmrTimer.append(timer);
-    }
-    while (tmrConnect.size() <= index) {
-        const int i = static_cast<int>(tmrConnect.size());
-        QTimer *timer = NewTimer("tmrConnect", 2000);
-        connect(timer, &QTimer::timeout, this, [this, i] { tmrConnect_Timer(i); });
-        tmrConnect.append(timer);
-    }
+    growTimers(tmrTimer, "tmrTimer", 10000, &frmMessageWindow::tmrTimer_Timer);
+    growTimers(tmrConnect, "tmrConnect", 2000, &frmMessageWindow::tmrConnect_Timer);
 }
 
 void frmMessageWindow::RemoveWorkstationElements()
@@ -206,27 +200,24 @@ void frmMessageWindow::DisconnectToWorkStation()
 {
     switchOff(tmrGetRequests);
     switchOff(tmrGetResult);
+    // The addresses shown are those of the connection just closed: a close leaves them.
+    const auto closeAndReport = [this](Winsock *ws, bool listener) {
+        if (!ws || ws->State() == Winsock::sckClosed)
+            return;
+        ws->Close();
+        ws->setLocalPort(0);
+        const QString port = QString::number(ws->RemotePort());
+        const QString text = QStringLiteral("Connection to ") + ws->RemoteHostIP() + QLatin1Char('[') + port
+                             + QStringLiteral("] has been closed!");
+        logEvent(text);
+        DisplayMessage((listener ? ws->RemoteHostIP() + QLatin1Char(' ') : QStringLiteral("HOST ")) + QLatin1Char('[') + port
+                           + QStringLiteral("]:"),
+                       text);
+    };
     for (int i = 0; i < intWorkstations; ++i) {
         if (!bolFileMode) {
-            // The addresses are those of the connection just closed; a close leaves them.
-            if (Winsock *ws = element(wsSocket, i); ws && ws->State() != Winsock::sckClosed) {
-                ws->Close();
-                ws->setLocalPort(0);
-                const QString port = QString::number(ws->RemotePort());
-                const QString text = QStringLiteral("Connection to ") + ws->RemoteHostIP() + QLatin1Char('[') + port
-                                     + QStringLiteral("] has been closed!");
-                logEvent(text);
-                DisplayMessage(QStringLiteral("HOST [") + port + QStringLiteral("]:"), text);
-            }
-            if (Winsock *ws = element(wsResultPort, i); ws && ws->State() != Winsock::sckClosed) {
-                ws->Close();
-                ws->setLocalPort(0);
-                const QString port = QString::number(ws->RemotePort());
-                const QString text = QStringLiteral("Connection to ") + ws->RemoteHostIP() + QLatin1Char('[') + port
-                                     + QStringLiteral("] has been closed!");
-                logEvent(text);
-                DisplayMessage(ws->RemoteHostIP() + QStringLiteral(" [") + port + QStringLiteral("]:"), text);
-            }
+            closeAndReport(element(wsSocket, i), false);
+            closeAndReport(element(wsResultPort, i), true);
         }
         switchOff(element(tmrTimer, i));
         switchOff(element(tmrListen, i));

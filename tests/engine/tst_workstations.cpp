@@ -1,17 +1,9 @@
 #include "FakeWorkstation.h"
 #include "LogText.h"
-#include "TestDatabase.h"
-#include "TestEnvironment.h"
-#include "TestOperator.h"
+#include "OrderFixture.h"
 
-#include "core/CurrentUser.h"
-#include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "core/mdiMain.h"
-#include "core/modMain.h"
-#include "engine/frmMessageWindow.h"
 #include "platform/Error.h"
-#include "platform/Intervals.h"
 #include "platform/Winsock.h"
 
 #include <QFrame>
@@ -32,28 +24,16 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-// One test's world: its own settings and program folder, a database with the given active
-// workstation rows (and one inactive row), the engine's activity window in socket mode with the
-// host on 127.0.0.1 (the fake workstation's order side) and a free result port. No timer runs by
-// itself: the tests call the ticks.
-struct World {
-    TestEnvironment env;
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
+// One test's world: the order road's (its settings, folders, database and the engine's activity
+// window, whose timers run only when a test calls their ticks) with the given active workstation
+// rows and one inactive row, in socket mode with the host on 127.0.0.1 (the fake workstation's
+// order side) and a free result port.
+struct World : OrderFixture {
     FakeWorkstation ws;
     quint16 resultPort = freePort();
 
     explicit World(int activeRows = 2)
     {
-        connection.Open(db.settings());
-        objCurrentUser = &op;
-        for (const char *timer : {"tmrGetRequests", "tmrGetResult", "tmrUntagOrder", "tmrConnect", "tmrListen", "tmrTimer",
-                                  "tmrReconnectServer", "tmrAlarm", "tmrWarning"})
-            platform::setInterval(QString::fromLatin1(timer), 3600000);
-        ProgramSettings::ReadProgramSettings();
-        strRequestDir = env.programFolder();
-        strResultDir = env.programFolder();
         bolFileMode = false;
         bolAlarmEnabled = false;
         bolAutoReconnect = false;
@@ -64,26 +44,12 @@ struct World {
         frmMessageWindow::intWorkstations = 0;
         frmMessageWindow::bolConnected = false;
         frmMessageWindow::bolConnectAnnounced = false;
-        frmMessageWindow::arrSectionID.clear();
-        arrSelectedWorkstation.clear();
-        frmMessageWindow::Install();
         for (int i = 0; i < activeRows; ++i)
             db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, Active) VALUES (?, ?, 1)"),
                     {QStringLiteral("WS%1").arg(i), QString::number(1988 + i)});
         db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, Active) VALUES ('OFF', '1', 0)"));
     }
-    ~World()
-    {
-        if (MessageWindowExists())
-            frmMessageWindow::Instance().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
-        objCurrentUser = nullptr;
-        frmMessageWindow::bolConnected = false;
-    }
 
-    frmMessageWindow &window() { return frmMessageWindow::Instance(); }
     Winsock *client(int i) { return window().wsSocket[i]; }
     Winsock *listener(int i) { return window().wsResultPort[i]; }
     QString text() { return window().Text(); }
