@@ -264,6 +264,11 @@ void Winsock::Accept(qint64 requestID)
         onDisconnected();
 }
 
+QString Winsock::RequestRemoteHostIP(qint64 requestID)
+{
+    return requests().value(requestID).peerIP;
+}
+
 void Winsock::adopt(QTcpSocket *socket)
 {
     m_socket = socket;

@@ -99,6 +99,9 @@ public:
     // once; no connected() follows. A request that no handler accepts is refused when its
     // event's handlers have returned.
     void Accept(qint64 requestID);
+    // The peer address of a connection request still waiting for its Accept ("" for an id that
+    // is not waiting), so a listener can check who asks before it takes the connection.
+    static QString RequestRemoteHostIP(qint64 requestID);
 
     // Queues the data for sending. Refused with 40006 unless connected: a control that is still
     // connecting, or whose peer has gone, must not swallow the data.
