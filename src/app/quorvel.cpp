@@ -1,5 +1,7 @@
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
+#include "refdata/frmBuildInstrument.h"
+#include "refdata/frmBuildInstrumentCode.h"
 #include "refdata/frmBuildWorkstation.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     frmMessageWindow::Install();
     frmBuildWorkstation::Install();
+    frmBuildInstrument::Install();
+    frmBuildInstrumentCode::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
     return app.exec();
