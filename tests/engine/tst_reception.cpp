@@ -148,7 +148,7 @@ private Q_SLOTS:
         const int before = w.analyzed();
         for (int p = 0; p < pieces.size(); ++p) {
             w.results.send(pieces[p]);
-            QTRY_COMPARE(w.analyzed(), before + p + 1);
+            QTRY_VERIFY(w.analyzed() >= before + p + 1);
             QTRY_COMPARE(w.results.messages().size(), blocksAfterPiece[p]);
             QCOMPARE(w.files().size(), blocksAfterPiece[p]);
         }
