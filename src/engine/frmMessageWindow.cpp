@@ -431,9 +431,6 @@ void frmMessageWindow::chkShow_Click()
 }
 
 // ---- Not built yet ----
-// The main window's showMessageWindow and the result reception fill these in; until then they do
-// nothing (what arrives on a socket waits there unread).
+// The main window's showMessageWindow fills this in; until then it does nothing.
 
 void frmMessageWindow::cmdHide_Click() {}
-void frmMessageWindow::wsSocket_DataArrival(int, qint64) {}
-void frmMessageWindow::wsResultPort_DataArrival(int, qint64) {}

@@ -140,6 +140,9 @@ public:
     // What arrives on a client socket (the workstation's answers) and on a listener (its results).
     void wsSocket_DataArrival(int index, qint64 bytesTotal);
     void wsResultPort_DataArrival(int index, qint64 bytesTotal);
+    // The peer closed or the connection failed: its complete blocks are taken, an unfinished one dropped.
+    void wsSocket_Close(int index);
+    void wsResultPort_Close(int index);
 
     // The reconnect timer: probes the database and re-runs the start-up when it answers.
     void tmrReconnectServer_Timer();
@@ -169,6 +172,15 @@ private:
     // Whether a connection request comes from the configured host.
     bool IsHostAddress(const QString &address) const;
 
+    // Takes every complete block waiting on socket i of the listeners or of the client sockets:
+    // spools it, acknowledges it (listeners only) and logs it.
+    void TakeBlocks(int index, bool listener);
+    void DropUnfinishedBlock(platform::Winsock &ws, const QString &receiver, const QString &reason);
+    // MSH-10 of a block's first segment ("" when there is none).
+    static QString ExtractMsgCtrlID(const QString &text);
+    // Sends the AA acknowledgement of the id on listener i, logs and shows it.
+    void SendACK(int index, const QString &MsgCtrlID);
+
     // Delivers a built order (file mode: the request file was written; socket mode: on every selected
     // workstation socket that is not closed), records its id and marks its requests. It reports its
     // own errors and returns normally.
@@ -191,6 +203,8 @@ private:
     QStringList m_hostAddresses;
     // Listeners whose refused listen has been reported (once until they listen again).
     QSet<int> m_listenRefused;
+    // Sockets whose blocks a handler is taking (it yields while it shows an acknowledgement).
+    QSet<const platform::Winsock *> m_receiving;
     QPointer<QMdiSubWindow> m_subWindow;
     QSoundEffect *m_alarmSound = nullptr;
     bool m_unloading = false;

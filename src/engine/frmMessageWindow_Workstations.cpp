@@ -103,6 +103,8 @@ void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
             connect(ws, &Winsock::connected, this, [this, i] { wsSocket_Connect(i); });
             connect(ws, &Winsock::error, this, [this, i](int n, const QString &t) { wsSocket_Error(i, n, t); });
             connect(ws, &Winsock::dataArrival, this, [this, i](qint64 bytes) { wsSocket_DataArrival(i, bytes); });
+            connect(ws, &Winsock::peerClosed, this, [this, i] { wsSocket_Close(i); });
+            connect(ws, &Winsock::error, this, [this, i] { wsSocket_Close(i); });
             wsSocket.append(ws);
         }
         while (wsResultPort.size() <= index) {
@@ -114,6 +116,8 @@ void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
             connect(ws, &Winsock::error, this, [this, i](int n, const QString &t) { wsResultPort_Error(i, n, t); });
             connect(ws, &Winsock::dataArrival, this,
                     [this, i](qint64 bytes) { wsResultPort_DataArrival(i, bytes); });
+            connect(ws, &Winsock::peerClosed, this, [this, i] { wsResultPort_Close(i); });
+            connect(ws, &Winsock::error, this, [this, i] { wsResultPort_Close(i); });
             wsResultPort.append(ws);
         }
         growTimers(tmrListen, "tmrListen", 4000, &frmMessageWindow::tmrListen_Timer);

@@ -346,6 +346,12 @@ QByteArray Winsock::GetData()
     return m_socket ? m_socket->readAll() : QByteArray();
 }
 
+QByteArray Winsock::GetData(qint64 maxLength)
+{
+    requireReadable();
+    return m_socket && maxLength > 0 ? m_socket->read(maxLength) : QByteArray();
+}
+
 QByteArray Winsock::PeekData() const
 {
     requireReadable();

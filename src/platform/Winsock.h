@@ -108,9 +108,11 @@ public:
     void SendData(const QByteArray &data);
     void SendData(const QString &text);
 
-    // The data waiting: GetData takes it, PeekData leaves it. Readable while connected and after
-    // the peer closed or an error; 40006 while closed, listening or connecting.
+    // The data waiting: GetData takes it (all of it, or at most maxLength bytes from its start),
+    // PeekData leaves it. Readable while connected and after the peer closed or an error; 40006
+    // while closed, listening or connecting.
     QByteArray GetData();
+    QByteArray GetData(qint64 maxLength);
     QByteArray PeekData() const;
     QString GetText() { return fromAnsi(GetData()); }
     QString PeekText() const { return fromAnsi(PeekData()); }
