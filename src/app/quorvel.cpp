@@ -1,5 +1,6 @@
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
+#include "refdata/frmBuildExaminations.h"
 #include "refdata/frmBuildWorkstation.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     frmMessageWindow::Install();
     frmBuildWorkstation::Install();
+    frmBuildExaminations::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
     return app.exec();
