@@ -2,6 +2,7 @@
 #include "engine/frmMessageWindow.h"
 #include "refdata/frmBuildInstrument.h"
 #include "refdata/frmBuildInstrumentCode.h"
+#include "refdata/frmBuildExaminations.h"
 #include "refdata/frmBuildWorkstation.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     frmBuildWorkstation::Install();
     frmBuildInstrument::Install();
     frmBuildInstrumentCode::Install();
+    frmBuildExaminations::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
     return app.exec();

@@ -204,9 +204,10 @@ void MaintenanceScreen::FormatGridColumns(QTableWidget *grid, const QList<int> &
 
 void MaintenanceScreen::FillGrid(QTableWidget *grid, const QString &source, const std::function<void()> &formatGrid,
                                  const std::function<void(int n)> &redimension,
-                                 const std::function<void(int row, const platform::Recordset &rs)> &writeRow)
+                                 const std::function<void(int row, const platform::Recordset &rs)> &writeRow,
+                                 const QVariantList &args)
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(source);
+    platform::Recordset rs = SQLConnection().OpenRecordset(source, args);
     // Filling moves the current row; the selection handler runs for the row left current only.
     const QSignalBlocker quiet(grid);
     const int n = rs.RecordCount();
