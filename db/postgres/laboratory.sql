@@ -646,7 +646,8 @@ BEGIN
 END
 $$;
 
--- Mode 2 deletes an instrument; one that codes or reference ranges still use is refused.
+-- Mode 2 deletes an instrument; one that codes or reference ranges still use is refused, and a
+-- delete that finds no instrument raises.
 CREATE FUNCTION laboratory.Lab_Barcode_BuildInstrument(p_mode smallint, p_instrumentid integer, p_name text DEFAULT '')
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
@@ -654,6 +655,10 @@ BEGIN
     RAISE EXCEPTION 'Lab_Barcode_BuildInstrument: unknown mode %', p_mode;
   END IF;
   DELETE FROM laboratory.tblabinstrument WHERE InstrumentId = p_instrumentid;
+  -- Another operator's delete came first: no success to report.
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Instrument [%] does not exist!', p_name;
+  END IF;
 EXCEPTION WHEN foreign_key_violation THEN
   RAISE EXCEPTION 'Instrument [%] is still used by instrument codes or reference ranges!', p_name;
 END
@@ -667,7 +672,8 @@ LANGUAGE sql STABLE AS $$
    ORDER BY i.InstrumentName, c.Code
 $$;
 
--- Mode 0 adds a code, 1 changes the code named by the previous code, 2 deletes a code.
+-- Mode 0 adds a code, 1 changes the code named by the previous code, 2 deletes a code; an update
+-- or a delete that finds no code raises.
 CREATE FUNCTION laboratory.Lab_Barcode_BuildLabInstrumentCode(p_mode smallint, p_code text,
                                                               p_instrumentid integer DEFAULT NULL,
                                                               p_previous text DEFAULT '')
@@ -683,6 +689,9 @@ BEGIN
     END IF;
   WHEN 2 THEN
     DELETE FROM laboratory.tblabinstrumentcode WHERE Code = p_code;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'Instrument code [%] does not exist!', p_code;
+    END IF;
   ELSE
     RAISE EXCEPTION 'Lab_Barcode_BuildLabInstrumentCode: unknown mode %', p_mode;
   END CASE;

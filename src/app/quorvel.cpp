@@ -1,5 +1,8 @@
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
+#include "refdata/frmBuildInstrument.h"
+#include "refdata/frmBuildInstrumentCode.h"
+#include "refdata/frmBuildExaminations.h"
 #include "refdata/frmBuildReferenceRange.h"
 #include "refdata/frmBuildWorkstation.h"
 
@@ -11,6 +14,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     frmMessageWindow::Install();
     frmBuildWorkstation::Install();
+    frmBuildInstrument::Install();
+    frmBuildInstrumentCode::Install();
+    frmBuildExaminations::Install();
     frmBuildReferenceRange::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened

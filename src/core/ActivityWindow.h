@@ -21,6 +21,9 @@ public:
     virtual void StartReconnectServer() = 0;            // the database reconnect timer tmrReconnectServer on
     virtual void TagOrder(const QString &msgCtrlId) = 0;     // an order acknowledged (AA, CA)
     virtual void ResendOrder(const QString &msgCtrlId) = 0;  // an order refused (AE, CE): build and send again
+    // The workstation connections, for the main window's Connect, Disconnect and refused exit.
+    virtual void getLISWorkStations() {}
+    virtual void DisconnectToWorkStation() {}
 };
 
 using ActivityWindowFactory = std::function<ActivityWindow *()>;

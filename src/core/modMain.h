@@ -19,6 +19,8 @@ extern bool bolHasActiveWorkstation;    // the main window opens the workstation
 // The workstation picker's selection: "Y" or "N" by workstation row position; a position it does
 // not hold counts as not selected.
 extern QStringList arrSelectedWorkstation;
+// The workstation picker was closed with its Connect (the main window's Connect then connects).
+extern bool bolConnectChosen;
 // Set True by the database reconnection before it runs Main again; Main then shows no splash and
 // clears it once it has completed.
 extern bool bolReconnecting;

@@ -147,20 +147,12 @@ frmMessageWindow::frmMessageWindow()
     picture->hide();
     pctReconnect = picture;
 
-    wsSocket = {new platform::Winsock(this)};
-    wsResultPort = {new platform::Winsock(this)};
-
     tmrGetRequests = NewTimer("tmrGetRequests", 4000);
     connect(tmrGetRequests, &QTimer::timeout, this, &frmMessageWindow::tmrGetRequests_Timer);
     tmrGetResult = NewTimer("tmrGetResult", 5000);
     connect(tmrGetResult, &QTimer::timeout, this, &frmMessageWindow::tmrGetResult_Timer);
     // The per-workstation arrays start with their element 0, as on the form.
-    tmrListen = {NewTimer("tmrListen", 4000)};
-    connect(tmrListen[0], &QTimer::timeout, this, [this] { tmrListen_Timer(0); });
-    tmrConnect = {NewTimer("tmrConnect", 2000)};
-    connect(tmrConnect[0], &QTimer::timeout, this, [this] { tmrConnect_Timer(0); });
-    tmrTimer = {NewTimer("tmrTimer", 10000)};
-    connect(tmrTimer[0], &QTimer::timeout, this, [this] { tmrTimer_Timer(0); });
+    LoadWorkstationElements(0, true);
     tmrUntagOrder = NewTimer("tmrUntagOrder", 1000);
     connect(tmrUntagOrder, &QTimer::timeout, this, &frmMessageWindow::tmrUntagOrder_Timer);
     tmrReconnectServer = NewTimer("tmrReconnectServer", 3000);
@@ -171,7 +163,16 @@ frmMessageWindow::frmMessageWindow()
     connect(tmrWarning, &QTimer::timeout, this, &frmMessageWindow::tmrWarning_Timer);
 }
 
-frmMessageWindow::~frmMessageWindow() { activityWindowDestroyed(this); }
+frmMessageWindow::~frmMessageWindow()
+{
+    // A window deleted without its unload: its sockets, children that go after this destructor,
+    // must not run a handler on the half-destroyed window.
+    for (platform::Winsock *socket : findChildren<platform::Winsock *>()) {
+        socket->disconnect(this);
+        socket->Close();
+    }
+    activityWindowDestroyed(this);
+}
 
 QTimer *frmMessageWindow::NewTimer(const char *name, int productionMs)
 {
@@ -430,11 +431,6 @@ void frmMessageWindow::chkShow_Click()
 }
 
 // ---- Not built yet ----
-// The main window's showMessageWindow and the workstation connections fill these in; until then
-// they do nothing.
+// The main window's showMessageWindow fills this in; until then it does nothing.
 
 void frmMessageWindow::cmdHide_Click() {}
-void frmMessageWindow::DisconnectToWorkStation() {}
-void frmMessageWindow::tmrListen_Timer(int) {}
-void frmMessageWindow::tmrConnect_Timer(int) {}
-void frmMessageWindow::tmrTimer_Timer(int) {}

@@ -5,6 +5,7 @@
 #include "core/ActivityWindow.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -122,12 +123,28 @@ public:
     // The untag timer: counts 30 ticks from its start, then untags every id the database lists.
     void tmrUntagOrder_Timer();
 
-    // The engine's procedures and the handlers of its other timers. They do nothing until the
-    // workstation connections are built into this window.
-    void DisconnectToWorkStation();
-    void tmrListen_Timer(int index);
-    void tmrConnect_Timer(int index);
-    void tmrTimer_Timer(int index);
+    // ---- The workstation connections ----
+    // Loads the active workstation rows, creates the per-workstation elements and connects the
+    // selected rows. Errors go to the caller (the main window's Connect reports them).
+    void getLISWorkStations() override;
+    // Stops the polls, closes every socket, removes the extra elements and unloads the window.
+    void DisconnectToWorkStation() override;
+    void tmrListen_Timer(int index);    // re-arms listener i
+    void tmrConnect_Timer(int index);   // checks client socket i
+    void tmrTimer_Timer(int index);     // reconnects client socket i after its error
+    void wsSocket_Connect(int index);
+    void wsSocket_Error(int index, int number, const QString &description);
+    void wsResultPort_ConnectionRequest(int index, qint64 requestID);
+    void wsResultPort_Connect(int index);
+    void wsResultPort_Error(int index, int number, const QString &description);
+    // What arrives on a client socket (the workstation's answers) and on a listener (its results).
+    void wsSocket_DataArrival(int index, qint64 bytesTotal);
+    void wsResultPort_DataArrival(int index, qint64 bytesTotal);
+    // The peer closed or the connection failed: its complete blocks are taken, an unfinished one dropped.
+    void wsSocket_Close(int index);
+    void wsResultPort_Close(int index);
+
+    // The reconnect timer: probes the database and re-runs the start-up when it answers.
     void tmrReconnectServer_Timer();
 
 protected:
@@ -144,6 +161,25 @@ private:
     void SetText(const QString &text);
     void AppendLine(const QString &line);
     QTimer *NewTimer(const char *name, int productionMs);
+
+    // Creates the elements up to position index of the per-workstation arrays (the sockets and the
+    // listener timer only with sockets) that do not exist yet, wired to their handlers.
+    void LoadWorkstationElements(int index, bool sockets);
+    // Removes every element but element 0 of the per-workstation arrays.
+    void RemoveWorkstationElements();
+    void ConnectToWorkStation(qint16 index);
+    void ListenResultPort(int index);
+    // Whether a connection request comes from the configured host.
+    bool IsHostAddress(const QString &address) const;
+
+    // Takes every complete block waiting on socket i of the listeners or of the client sockets:
+    // spools it, acknowledges it (listeners only) and logs it.
+    void TakeBlocks(int index, bool listener);
+    void DropUnfinishedBlock(platform::Winsock &ws, const QString &receiver, const QString &reason);
+    // MSH-10 of a block's first segment ("" when there is none).
+    static QString ExtractMsgCtrlID(const QString &text);
+    // Sends the AA acknowledgement of the id on listener i, logs and shows it.
+    void SendACK(int index, const QString &MsgCtrlID);
 
     // Delivers a built order (file mode: the request file was written; socket mode: on every selected
     // workstation socket that is not closed), records its id and marks its requests. It reports its
@@ -163,6 +199,12 @@ private:
     static inline bool bolUntagRunning = false;
 
     QString m_text;
+    // The addresses the client sockets reached: the host, from which results may come.
+    QStringList m_hostAddresses;
+    // Listeners whose refused listen has been reported (once until they listen again).
+    QSet<int> m_listenRefused;
+    // Sockets whose blocks a handler is taking (it yields while it shows an acknowledgement).
+    QSet<const platform::Winsock *> m_receiving;
     QPointer<QMdiSubWindow> m_subWindow;
     QSoundEffect *m_alarmSound = nullptr;
     bool m_unloading = false;

@@ -264,6 +264,11 @@ void Winsock::Accept(qint64 requestID)
         onDisconnected();
 }
 
+QString Winsock::RequestRemoteHostIP(qint64 requestID)
+{
+    return requests().value(requestID).peerIP;
+}
+
 void Winsock::adopt(QTcpSocket *socket)
 {
     m_socket = socket;
@@ -339,6 +344,12 @@ QByteArray Winsock::GetData()
 {
     requireReadable();
     return m_socket ? m_socket->readAll() : QByteArray();
+}
+
+QByteArray Winsock::GetData(qint64 maxLength)
+{
+    requireReadable();
+    return m_socket && maxLength > 0 ? m_socket->read(maxLength) : QByteArray();
 }
 
 QByteArray Winsock::PeekData() const

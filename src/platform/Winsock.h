@@ -99,15 +99,20 @@ public:
     // once; no connected() follows. A request that no handler accepts is refused when its
     // event's handlers have returned.
     void Accept(qint64 requestID);
+    // The peer address of a connection request still waiting for its Accept ("" for an id that
+    // is not waiting), so a listener can check who asks before it takes the connection.
+    static QString RequestRemoteHostIP(qint64 requestID);
 
     // Queues the data for sending. Refused with 40006 unless connected: a control that is still
     // connecting, or whose peer has gone, must not swallow the data.
     void SendData(const QByteArray &data);
     void SendData(const QString &text);
 
-    // The data waiting: GetData takes it, PeekData leaves it. Readable while connected and after
-    // the peer closed or an error; 40006 while closed, listening or connecting.
+    // The data waiting: GetData takes it (all of it, or at most maxLength bytes from its start),
+    // PeekData leaves it. Readable while connected and after the peer closed or an error; 40006
+    // while closed, listening or connecting.
     QByteArray GetData();
+    QByteArray GetData(qint64 maxLength);
     QByteArray PeekData() const;
     QString GetText() { return fromAnsi(GetData()); }
     QString PeekText() const { return fromAnsi(PeekData()); }

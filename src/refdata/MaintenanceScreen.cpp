@@ -112,17 +112,6 @@ void MaintenanceScreen::ShowInstance(QPointer<MaintenanceScreen> &slot,
         area->setActiveSubWindow(sub);
 }
 
-void MaintenanceScreen::InstallScreen(BuildScreenId id, QPointer<MaintenanceScreen> &slot,
-                                      std::function<MaintenanceScreen *()> create)
-{
-    QPointer<MaintenanceScreen> *kept = &slot;
-    setBuildScreenProcedures(id, {[kept, create](bool mShow) { ShowInstance(*kept, create, mShow); },
-                                  [kept] {
-                                      if (MaintenanceScreen *screen = Loaded(*kept))
-                                          screen->Unload();
-                                  }});
-}
-
 MaintenanceScreen *MaintenanceScreen::Loaded(const QPointer<MaintenanceScreen> &slot)
 {
     return slot && !slot->m_unloading ? slot.data() : nullptr;
@@ -215,9 +204,10 @@ void MaintenanceScreen::FormatGridColumns(QTableWidget *grid, const QList<int> &
 
 void MaintenanceScreen::FillGrid(QTableWidget *grid, const QString &source, const std::function<void()> &formatGrid,
                                  const std::function<void(int n)> &redimension,
-                                 const std::function<void(int row, const platform::Recordset &rs)> &writeRow)
+                                 const std::function<void(int row, const platform::Recordset &rs)> &writeRow,
+                                 const QVariantList &args)
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(source);
+    platform::Recordset rs = SQLConnection().OpenRecordset(source, args);
     // Filling moves the current row; the selection handler runs for the row left current only.
     const QSignalBlocker quiet(grid);
     const int n = rs.RecordCount();

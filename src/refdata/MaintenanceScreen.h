@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/BuildScreens.h"
-
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -40,10 +38,6 @@ public:
     // area, shows and activates it; False hides it.
     static void ShowInstance(QPointer<MaintenanceScreen> &slot, const std::function<MaintenanceScreen *()> &create,
                              bool mShow);
-    // Makes the screens that `create` makes the ones the main window's show procedure of `id`
-    // opens (one instance at a time, kept in `slot`) and its Connect unloads.
-    static void InstallScreen(BuildScreenId id, QPointer<MaintenanceScreen> &slot,
-                              std::function<MaintenanceScreen *()> create);
     // The instance when it is loaded and not being unloaded.
     static MaintenanceScreen *Loaded(const QPointer<MaintenanceScreen> &slot);
 
@@ -83,10 +77,12 @@ protected:
     // Fills the grid from the list command's records: one row per record and a blank row last,
     // which is made current so that no record is selected; with no record only the blank row.
     // redimension(n) runs before the rows are written when there are n > 0 records; writeRow
-    // writes the current record into row k (0-based) of the grid.
+    // writes the current record into row k (0-based) of the grid. args are the list command's
+    // arguments, bound in order.
     void FillGrid(QTableWidget *grid, const QString &source, const std::function<void()> &formatGrid,
                   const std::function<void(int n)> &redimension,
-                  const std::function<void(int row, const platform::Recordset &rs)> &writeRow);
+                  const std::function<void(int row, const platform::Recordset &rs)> &writeRow,
+                  const QVariantList &args = {});
     // The grid's Click and SelChange run one handler.
     void OnRowSelection(QTableWidget *grid, const std::function<void()> &handler);
     // The current row's cell text, trimmed by nobody ("" when the cell was never written).

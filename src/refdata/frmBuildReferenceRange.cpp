@@ -1,5 +1,6 @@
 #include "frmBuildReferenceRange.h"
 
+#include "ScreenParts.h"
 #include "SearchHandOver.h"
 #include "frmSearchExam.h"
 #include "frmSearchSpecimen.h"
@@ -41,12 +42,6 @@ const QString kFillUp = QStringLiteral("Fill-up the Reference Range before savin
 
 const QColor kFieldOn(0xFF, 0xFF, 0xFF);   // &H00FFFFFF&
 const QColor kFieldOff(0xC0, 0xC0, 0xC0);  // &H00C0C0C0&
-
-QPointer<MaintenanceScreen> &theScreen()
-{
-    static QPointer<MaintenanceScreen> screen;
-    return screen;
-}
 
 QLabel *boxedLabel(QWidget *parent, const QString &name)
 {
@@ -92,13 +87,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text)
     return b;
 }
 
-void selectFirstItem(QComboBox *list)
-{
-    // A list that was never filled has no item 0 to select.
-    if (list->count() > 0)
-        list->setCurrentIndex(0);
-}
-
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = {})
 {
     auto *item = new QTableWidgetItem(text);
@@ -126,13 +114,10 @@ bool isNumeric(const QString &text)
 
 void frmBuildReferenceRange::Install()
 {
-    InstallScreen(BuildScreenId::ReferenceRange, theScreen(), [] { return new frmBuildReferenceRange; });
+    ScreenInstance<frmBuildReferenceRange>::Install(BuildScreenId::ReferenceRange);
 }
 
-frmBuildReferenceRange *frmBuildReferenceRange::Loaded()
-{
-    return static_cast<frmBuildReferenceRange *>(MaintenanceScreen::Loaded(theScreen()));
-}
+frmBuildReferenceRange *frmBuildReferenceRange::Loaded() { return ScreenInstance<frmBuildReferenceRange>::Loaded(); }
 
 frmBuildReferenceRange::frmBuildReferenceRange()
     : MaintenanceScreen(QStringLiteral("frmBuildReferenceRange"), kHeader, 9555, 8700)
@@ -141,11 +126,7 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     fgdRefRange = NewGrid(QStringLiteral("fgdRefRange"));
     fgdRefRange->setGeometry(px(60), px(60), px(9435), px(3255));
 
-    lblHint = new QLabel(QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), fraBody);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 3375);
     lblHint->setGeometry(px(60), px(3375), px(9435), px(360));
 
     QLabel *searchCaption = caption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2700);
@@ -280,7 +261,7 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     connect(chkSex, &QCheckBox::toggled, this, [this](bool ticked) {
         cboSex->setEnabled(ticked);
         if (!ticked)
-            selectFirstItem(cboSex);
+            SelectFirstItem(cboSex);
     });
     const auto blankSexUnticks = [this](int index) {
         if (index == 0)
@@ -378,7 +359,7 @@ void frmBuildReferenceRange::LoadInstruments()
             rs.MoveNext();
         }
     }
-    selectFirstItem(cboInstrument);
+    SelectFirstItem(cboInstrument);
     rs.Close();
 }
 
@@ -406,7 +387,7 @@ void frmBuildReferenceRange::SetFieldColors(bool bolOn)
 
 void frmBuildReferenceRange::SelectInstrument(qint16 id)
 {
-    selectFirstItem(cboInstrument);
+    SelectFirstItem(cboInstrument);
     for (int k = 1; k < cboInstrument->count(); ++k) {
         if (arrListInstrumentId.value(k - 1) == id) {
             cboInstrument->setCurrentIndex(k);
@@ -434,8 +415,8 @@ void frmBuildReferenceRange::ClearFields()
     for (QLineEdit *e : {txtUnit, txtLowerLimit, txtUpperLimit, txtSpecCode})
         e->clear();
     txtRefRange->clear();
-    selectFirstItem(cboInstrument);
-    selectFirstItem(cboSex);
+    SelectFirstItem(cboInstrument);
+    SelectFirstItem(cboSex);
     ChooseRangeType(-1);
     chkSex->setChecked(false);
     cboSex->setEnabled(false);

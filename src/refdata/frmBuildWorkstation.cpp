@@ -1,5 +1,6 @@
 #include "frmBuildWorkstation.h"
 
+#include "core/BuildScreens.h"
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 
@@ -40,7 +41,14 @@ void selectFirstItem(QComboBox *list)
 
 void frmBuildWorkstation::Install()
 {
-    InstallScreen(BuildScreenId::WorkStation, theScreen(), [] { return new frmBuildWorkstation; });
+    setBuildScreenProcedures(BuildScreenId::WorkStation,
+                             {[](bool mShow) {
+                                  ShowInstance(theScreen(), [] { return new frmBuildWorkstation; }, mShow);
+                              },
+                              [] {
+                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
+                                      screen->Unload();
+                              }});
 }
 
 frmBuildWorkstation *frmBuildWorkstation::Loaded()

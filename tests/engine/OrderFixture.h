@@ -122,7 +122,7 @@ public:
         connection.Open(db.settings());
         connection.setCommandTimeout(120);
         objCurrentUser = &op;
-        for (const char *timer : {"tmrGetRequests", "tmrGetResult", "tmrUntagOrder"})
+        for (const char *timer : {"tmrGetRequests", "tmrGetResult", "tmrUntagOrder", "tmrConnect", "tmrListen", "tmrTimer"})
             platform::setInterval(QString::fromLatin1(timer), 3600000);
         ProgramSettings::ReadProgramSettings();  // the defaults of an empty store
         bolFileMode = true;

@@ -554,7 +554,8 @@ private Q_SLOTS:
             QVERIFY(request.startsWith(QStringLiteral("Sender: QUORVEL\r\nReceiver: 127.0.0.1\r\nType: 1\r\nSocket: ") + port));
         } else {
             QVERIFY(logText(LogRequest).isEmpty());
-            QVERIFY(!fx.window().Text().contains(QStringLiteral("QUORVEL [")));
+            // No order shown (a refused socket's own error line may be there).
+            QVERIFY(!fx.window().Text().contains(QStringLiteral("]: <VT>")));
         }
         QVERIFY(TaggingWindow::tagged.isEmpty());
         const QString errors = logText(LogError);

@@ -256,6 +256,7 @@ private Q_SLOTS:
 
         w.lose();
         w.serverUp();
+        win.tmrGetRequests->stop();  // the socket's Connect event had switched it on
         const int promptsBefore = static_cast<int>(w.env.prompts.size());
         win.tmrReconnectServer_Timer();
         QCOMPARE(w.lines().last(), kRestored);

@@ -3,6 +3,7 @@
 #include "LogText.h"
 #include "OperatorDatabase.h"
 #include "TestEnvironment.h"
+#include "Undeletable.h"
 #include "WaveFile.h"
 
 #include "core/ProgramSettings.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QProcess>
 #include <QSoundEffect>
 #include <QTest>
 #include <QTimer>
@@ -54,24 +54,6 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// The immutable attribute makes a file that even root cannot delete; it is taken off again at the end.
-class Undeletable {
-public:
-    explicit Undeletable(QString path) : m_path(std::move(path)) { m_set = QProcess::execute("chattr", {"+i", m_path}) == 0; }
-    ~Undeletable() { release(); }
-    bool isSet() const { return m_set; }
-    void release()
-    {
-        if (m_set)
-            QProcess::execute("chattr", {"-i", m_path});
-        m_set = false;
-    }
-
-private:
-    QString m_path;
-    bool m_set = false;
-};
 
 } // namespace
 

@@ -109,7 +109,11 @@ private Q_SLOTS:
         QCOMPARE(ws->PeekData(), answer);
         QCOMPARE(ws->PeekText(), QStringLiteral("\x0bMSA|AA|O'Neil\u00e9\r\x1c\r"));
         QCOMPARE(ws->BytesReceived(), qint64(answer.size()));   // peeking takes nothing
-        QCOMPARE(ws->GetData(), answer);
+        // A bounded read takes the start only and leaves the rest waiting.
+        QCOMPARE(ws->GetData(4), answer.left(4));
+        QCOMPARE(ws->BytesReceived(), qint64(answer.size() - 4));
+        QCOMPARE(ws->GetData(0), QByteArray());
+        QCOMPARE(ws->GetData(), answer.mid(4));
         QCOMPARE(ws->BytesReceived(), qint64(0));
         QCOMPARE(ws->GetText(), QString());
     }
@@ -154,6 +158,7 @@ private Q_SLOTS:
                      QStringLiteral("Wrong protocol or connection state for the requested transaction or request"));
         }
         QCOMPARE(errorOf([&] { ws->GetData(); }), long(Winsock::sckBadState));
+        QCOMPARE(errorOf([&] { ws->GetData(1); }), long(Winsock::sckBadState));
         // Connect again with the properties set before.
         QVERIFY(fake->listen());
         ws->setRemotePort(fake->port());

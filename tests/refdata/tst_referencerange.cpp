@@ -52,12 +52,6 @@ INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, RefRange, MinV
   (2, 'GLU', 'NEGATIVE', '', '', '', 'F', 'T', '3', 'B3');
 )sql";
 
-void clickRow(QTableWidget *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, frmBuildReferenceRange::colCode));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
 QString onOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // Edit, Delete, Cancel, Save; then the properties frame and whether the fields are white.
@@ -84,29 +78,21 @@ QString fields(const frmBuildReferenceRange &s)
         .join(QLatin1Char('/'));
 }
 
-struct World : ScreenWorld {
-    World() : ScreenWorld(kRows, QSize(1000, 800))
+struct World : ScreenWorld<frmBuildReferenceRange> {
+    World() : ScreenWorld(kRows)
     {
-        frmBuildReferenceRange::Install();
         bolPicked = false;
         strPickedSpecimenId.clear();
         strPickedBarcodeId.clear();
     }
 
-    frmBuildReferenceRange &open()
-    {
-        mdiMain::instance().mnuRefRange->trigger();
-        frmBuildReferenceRange *screen = frmBuildReferenceRange::Loaded();
-        if (!screen)
-            qFatal("the reference-range screen did not open");
-        return *screen;
-    }
+    frmBuildReferenceRange &open() { return ScreenWorld::open(&mdiMain::mnuRefRange); }
 
-    QString stored() const
+    QString stored()
     {
-        return const_cast<TestDatabase &>(db).scalar(QStringLiteral(
+        return ScreenWorld::stored(
             "SELECT string_agg(concat_ws('/', InstrumentId, ItemID, RefRange, MinVal, MaxVal, Unit, Sex, EnableSex, "
-            "SpecimenId, BarcodeID), ',' ORDER BY ReferenceID) FROM laboratory.tblabreferencerange"));
+            "SpecimenId, BarcodeID), ',' ORDER BY ReferenceID) FROM laboratory.tblabreferencerange");
     }
 };
 
@@ -149,15 +135,15 @@ private Q_SLOTS:
         QCOMPARE(s.lblHint->text(), QStringLiteral("Click on the list above to select EXAMINATION for EDITING."));
 
         QTableWidget *grid = s.fgdRefRange;
-        QCOMPARE(gridHeaders(grid), (QStringList{"", "Instrument", "Code", "Exam Name", "Ref. Range", "L. Limit", "U. Limit", "Unit",
+        QCOMPARE(headers(grid), (QStringList{"", "Instrument", "Code", "Exam Name", "Ref. Range", "L. Limit", "U. Limit", "Unit",
                                        "Specimen", "Sex", "BarcodeID"}));
-        QCOMPARE(gridWidths(grid), (QList<int>{6, 40, 40, 133, 86, 50, 50, 56, 113, 30, 30}));
-        QCOMPARE(gridColumn(grid, 1), (QStringList{"ARCHEM", "ARCHEM", "HEMALYS", ""}));
-        QCOMPARE(gridColumn(grid, 3), (QStringList{"CREATININE", "GLUCOSE", "GLUCOSE", ""}));
-        QCOMPARE(gridColumn(grid, 4), (QStringList{"0.7-1.3", "70-110", "<TEXT>", ""}));
-        QCOMPARE(gridColumn(grid, 8), (QStringList{"SERUM", "SERUM", "PLASMA", ""}));
-        QCOMPARE(gridColumn(grid, 9), (QStringList{"M", "", "F", ""}));
-        QCOMPARE(gridColumn(grid, 10), (QStringList{"B2", "B2", "B3", ""}));
+        QCOMPARE(columnWidths(grid), (QList<int>{6, 40, 40, 133, 86, 50, 50, 56, 113, 30, 30}));
+        QCOMPARE(column(grid, 1), (QStringList{"ARCHEM", "ARCHEM", "HEMALYS", ""}));
+        QCOMPARE(column(grid, 3), (QStringList{"CREATININE", "GLUCOSE", "GLUCOSE", ""}));
+        QCOMPARE(column(grid, 4), (QStringList{"0.7-1.3", "70-110", "<TEXT>", ""}));
+        QCOMPARE(column(grid, 8), (QStringList{"SERUM", "SERUM", "PLASMA", ""}));
+        QCOMPARE(column(grid, 9), (QStringList{"M", "", "F", ""}));
+        QCOMPARE(column(grid, 10), (QStringList{"B2", "B2", "B3", ""}));
         QCOMPARE(grid->item(0, 4)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignTop));
         QCOMPARE(grid->item(0, 8)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
         QCOMPARE(grid->item(0, 10)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignTop));
@@ -243,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(w.calls(kSave), (QStringList{"0,2,GLU,3.5-5.5,3.5,5.5,mmol/L,M,,T,2,B2"}));
         QCOMPARE(w.prompts(), (QStringList{box("Save Data", kQuestion, "Are your sure you want to save this new Reference Range?"),
                                            box("Save Data", kInformation, "Data saved successfully!")}));
-        QCOMPARE(gridColumn(s.fgdRefRange, 10), (QStringList{"B2", "B2", "B3", "B2", ""}));
+        QCOMPARE(column(s.fgdRefRange, 10), (QStringList{"B2", "B2", "B3", "B2", ""}));
         QCOMPARE(fields(s), QStringLiteral("/////0/-/////"));
         QCOMPARE(states(s), QStringLiteral("0011 00"));  // the save leaves the buttons
         QCOMPARE(s.txtSearch->text(), QString());
@@ -399,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(w.prompts(), (QStringList{box("Delete Data", kQuestion, "Are you sure you want to delete this Reference Range"),
                                            box("Delete Data", kInformation, "Reference Range has been deleted!")}));
         QCOMPARE(rowsAtBox, (QList<int>{4, 3}));
-        QCOMPARE(gridColumn(s.fgdRefRange, 3), (QStringList{"CREATININE", "GLUCOSE", ""}));
+        QCOMPARE(column(s.fgdRefRange, 3), (QStringList{"CREATININE", "GLUCOSE", ""}));
         QCOMPARE(states(s), QStringLiteral("0000 00"));
         QCOMPARE(QApplication::focusWidget(), s.txtSearch);
 
@@ -412,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(w.env.prompts[1].buttons, kCritical);
         QVERIFY(w.env.prompts[1].prompt.contains(QLatin1String("Reference range 2 does not exist!")));
         QVERIFY(logText().contains(QLatin1String("does not exist!")));
-        QCOMPARE(gridColumn(s.fgdRefRange, 3), (QStringList{"GLUCOSE", ""}));
+        QCOMPARE(column(s.fgdRefRange, 3), (QStringList{"GLUCOSE", ""}));
     }
 
     // A specimen box left empty saves no specimen, also when an earlier selection left one picked.

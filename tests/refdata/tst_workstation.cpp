@@ -1,5 +1,8 @@
+#include "CallJournal.h"
 #include "LogText.h"
-#include "ScreenWorld.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "TestOperator.h"
 
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
@@ -37,12 +40,33 @@ INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Act
   ('CHEM-WS01', '1988', '02', 1), ('HEMA-WS01', '1990', '05', 0), ('OLD-WS', '1991', NULL, 3);
 )sql";
 
-// One test's world (RefdataWorld) with the rows above and a shown main window.
-struct World : ScreenWorld {
-    explicit World(bool withRows = true) : ScreenWorld(withRows ? kRows : nullptr, QSize(900, 700))
+// One test's world: settings, program folder and answered boxes of its own, a database with the
+// rows above, the screen's connection with the journal of its calls, and a shown main window.
+struct World {
+    TestEnvironment env;
+    TestDatabase db;
+    platform::Connection connection;
+    TestOperator op{&connection};
+    CallJournal journal{connection};
+
+    explicit World(bool withRows = true)
     {
+        if (withRows)
+            db.exec(QString::fromLatin1(kRows));
+        connection.Open(db.settings());
+        objCurrentUser = &op;
         frmBuildWorkstation::Install();
+        mdiMain &main = mdiMain::instance();
+        main.resize(900, 700);
+        main.show();
+        QApplication::setActiveWindow(&main);
         intCloseState = 0;
+    }
+    ~World()
+    {
+        delete mdiMain::loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        objCurrentUser = nullptr;
     }
 
     frmBuildWorkstation &open()
@@ -54,7 +78,21 @@ struct World : ScreenWorld {
         return *screen;
     }
 
-    QStringList buildCalls() const { return calls(kBuild); }
+    QStringList prompts() const
+    {
+        QStringList shown;
+        for (const PromptRequest &p : env.prompts)
+            shown << QStringLiteral("%1|%2|%3").arg(p.title).arg(p.buttons).arg(p.prompt);
+        return shown;
+    }
+
+    QStringList buildCalls() const
+    {
+        QStringList calls;
+        for (const CallJournal::Call &c : journal.of(kBuild))
+            calls << c.args.join(QLatin1Char(','));
+        return calls;
+    }
 
     QString stored() const
     {
@@ -63,6 +101,24 @@ struct World : ScreenWorld {
             "FROM laboratory.tblabworkstation"));
     }
 };
+
+constexpr int kQuestion = platform::vbQuestion | platform::vbYesNo;
+constexpr int kExclamation = platform::vbExclamation;
+constexpr int kInformation = platform::vbInformation;
+constexpr int kCritical = platform::vbCritical;
+
+QString box(const char *title, int buttons, const QString &prompt)
+{
+    return QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(title)).arg(buttons).arg(prompt);
+}
+
+QStringList column(QTableWidget *grid, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    return cells;
+}
 
 // A mouse click on a grid row: press and release on its Workstation cell.
 void clickRow(QTableWidget *grid, int row)
@@ -118,10 +174,10 @@ private Q_SLOTS:
         QCOMPARE(headers, (QStringList{"", "Section", "Workstation", "Socket Port", "Active"}));
         QCOMPARE(widths, (QList<int>{6, 50, 116, 73, 43}));
         // One row per workstation and the blank row last, which is current: nothing is selected.
-        QCOMPARE(gridColumn(grid, 1), (QStringList{"02", "05", "", ""}));
-        QCOMPARE(gridColumn(grid, 2), (QStringList{"CHEM-WS01", "HEMA-WS01", "OLD-WS", ""}));
-        QCOMPARE(gridColumn(grid, 3), (QStringList{"1988", "1990", "1991", ""}));
-        QCOMPARE(gridColumn(grid, 4), (QStringList{"YES", "NO", "YES", ""}));
+        QCOMPARE(column(grid, 1), (QStringList{"02", "05", "", ""}));
+        QCOMPARE(column(grid, 2), (QStringList{"CHEM-WS01", "HEMA-WS01", "OLD-WS", ""}));
+        QCOMPARE(column(grid, 3), (QStringList{"1988", "1990", "1991", ""}));
+        QCOMPARE(column(grid, 4), (QStringList{"YES", "NO", "YES", ""}));
         QCOMPARE(grid->currentRow(), 3);
         QCOMPARE(states(s), QStringLiteral("1000 0000"));
         QCOMPARE(fields(s), QStringLiteral("//0/"));
@@ -197,7 +253,7 @@ private Q_SLOTS:
                                   "Workstation [CHEM-WS02 - 1993] has been saved and added to list successfully!")}));
         QCOMPARE(w.stored(), QStringLiteral("CHEM-WS01/1988/02/1,HEMA-WS01/1990/05/0,OLD-WS/1991/3,CHEM-WS02/1993/02/1"));
         // The grid shows the new row, the blank row is current and the fields are empty.
-        QCOMPARE(gridColumn(s.fgdWorkstation, 2).value(3), QStringLiteral("CHEM-WS02"));
+        QCOMPARE(column(s.fgdWorkstation, 2).value(3), QStringLiteral("CHEM-WS02"));
         QCOMPARE(s.fgdWorkstation->currentRow(), 4);
         QCOMPARE(fields(s), QStringLiteral("//0/"));
         QCOMPARE(states(s), QStringLiteral("1000 0000"));

@@ -1,0 +1,224 @@
+// What the workstations send on the sockets: results on the listeners, answers to the orders on the
+// client sockets. Every complete block is spooled unchanged (but for the apostrophes) into the
+// inbound folder for the result-file poll; a result block on a listener is acknowledged with AA.
+//
+// Nothing is buffered here: what has not made a complete block yet waits in the socket, and the
+// next arrival looks again. A block is complete with its end byte FS (and the CR after it, when
+// that has come); each block is taken on its own, so a block split across reads, or two blocks in
+// one read, each give one file and one acknowledgement.
+#include "frmMessageWindow.h"
+
+#include "core/ProgramSettings.h"
+#include "core/ServerClock.h"
+#include "core/WriteLog.h"
+#include "core/modFiles.h"
+#include "hl7/SegmentBuilders.h"
+
+#include "platform/Ansi.h"
+#include "platform/Error.h"
+#include "platform/Winsock.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+const QString kQuorvel = QStringLiteral("QUORVEL");
+const QString kSource = QStringLiteral("QUORVEL: ");
+constexpr char kVT = '\x0b';
+constexpr char kFS = '\x1c';
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+// A peer that sends this much without an end byte is not sending HL7: its data is dropped and its
+// connection closed, so that it cannot fill the memory. Results with embedded reports stay far below.
+constexpr qint64 kMaxBlockBytes = 8 * 1024 * 1024;
+
+using platform::Winsock;
+
+Winsock *element(const QVector<Winsock *> &array, int index)
+{
+    return index >= 0 && index < array.size() ? array[index] : nullptr;
+}
+
+// The line ends at the start of the waiting data: the CR of an FS CR that came in a later read,
+// or a line feed a peer puts between its blocks. They belong to no block.
+qsizetype leadingLineEnds(const QByteArray &waiting)
+{
+    qsizetype n = 0;
+    while (n < waiting.size() && (waiting[n] == kCR || waiting[n] == kLF))
+        ++n;
+    return n;
+}
+
+// The length of the first complete block: up to and including the first FS and the CR after it
+// (when it has come); 0 while no FS has come.
+qsizetype blockLength(const QByteArray &waiting)
+{
+    const qsizetype fs = waiting.indexOf(kFS);
+    if (fs < 0)
+        return 0;
+    return fs + 1 < waiting.size() && waiting[fs + 1] == kCR ? fs + 2 : fs + 1;
+}
+
+// How the peer of a connection is named as sender and display source.
+QString peerText(const Winsock &ws)
+{
+    return ws.RemoteHostIP() + QStringLiteral(" [") + QString::number(ws.RemotePort()) + QStringLiteral("]:");
+}
+
+QString describe(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const platform::Error *>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+} // namespace
+
+void frmMessageWindow::wsResultPort_DataArrival(int index, qint64)
+{
+    // In file mode results come as files; what arrives on a listener stays unread.
+    if (bolFileMode)
+        return;
+    Winsock *ws = element(wsResultPort, index);
+    // The handler that runs already for this socket takes what arrived in its yields.
+    if (!ws || m_receiving.contains(ws))
+        return;
+    tmrGetRequests->stop();
+    DisplayMessage(kSource, QStringLiteral("Analyzing the current data block for terminating characters..."));
+    const QPointer<frmMessageWindow> self(this);
+    TakeBlocks(index, true);
+    if (self && !m_unloading)
+        tmrGetRequests->start();
+}
+
+void frmMessageWindow::wsSocket_DataArrival(int index, qint64)
+{
+    Winsock *ws = element(wsSocket, index);
+    if (!ws || m_receiving.contains(ws))
+        return;
+    tmrGetRequests->stop();
+    const QPointer<frmMessageWindow> self(this);
+    TakeBlocks(index, false);
+    if (self && !m_unloading)
+        tmrGetRequests->start();
+}
+
+void frmMessageWindow::TakeBlocks(int index, bool listener)
+{
+    const QPointer<Winsock> ws(element(listener ? wsResultPort : wsSocket, index));
+    if (!ws)
+        return;
+    const QPointer<frmMessageWindow> self(this);
+    Winsock *const key = ws.data();
+    m_receiving.insert(key);
+    const auto done = qScopeGuard([&] {
+        if (self)
+            m_receiving.remove(key);
+    });
+    const QString receiver = listener ? QStringLiteral("QUORVEL") : QStringLiteral("QUORVEL via OUTBOUND PORT");
+    try {
+        // The acknowledgement's display yields: the window may go, or the socket close or go with
+        // its element, before the next block is looked for.
+        while (self && !m_unloading && ws && ws->State() != Winsock::sckClosed) {
+            const QByteArray waiting = ws->PeekData();
+            if (const qsizetype ends = leadingLineEnds(waiting); ends > 0) {
+                ws->GetData(ends);
+                continue;
+            }
+            const qsizetype length = blockLength(waiting);
+            if (length == 0) {
+                if (ws->State() == Winsock::sckClosing || ws->State() == Winsock::sckError) {
+                    DropUnfinishedBlock(*ws, receiver, QStringLiteral("The connection ended before the end of the data block!"));
+                } else if (waiting.size() > kMaxBlockBytes) {
+                    DropUnfinishedBlock(*ws, receiver, QStringLiteral("No end of block after ")
+                                                           + QString::number(kMaxBlockBytes)
+                                                           + QStringLiteral(" bytes: the connection is closed!"));
+                    ws->Close();
+                }
+                return;
+            }
+            QString block = platform::fromAnsi(ws->GetData(length));
+            const QString sender = peerText(*ws);
+            const QString port = QString::number(ws->RemotePort());
+            block.replace(QLatin1Char('\''), QLatin1Char('`'));
+            const QString name = ExtractMsgCtrlID(block);
+            // A block that is not on disk is not acknowledged: the workstation sends it again.
+            if (WriteResultFile(block, name) && listener) {
+                try {
+                    SendACK(index, name);
+                } catch (const std::exception &e) {
+                    ReportCommunicationError(describe(e));
+                }
+            }
+            WriteLog(sender, block, LogResult, port, receiver);
+        }
+    } catch (const std::exception &e) {
+        ReportCommunicationError(describe(e));
+    }
+}
+
+// The peer closed or the connection failed: the blocks it completed are taken, and what is left
+// of an unfinished one is dropped (the running handler does both when it resumes).
+void frmMessageWindow::wsSocket_Close(int index)
+{
+    if (Winsock *ws = element(wsSocket, index); ws && !m_receiving.contains(ws))
+        TakeBlocks(index, false);
+}
+
+void frmMessageWindow::wsResultPort_Close(int index)
+{
+    if (Winsock *ws = element(wsResultPort, index); ws && !bolFileMode && !m_receiving.contains(ws))
+        TakeBlocks(index, true);
+}
+
+// A connection that ends, or goes on sending without an end byte, leaves a block that can never be
+// completed. It is not spooled (the result poll would store half a result) and it was not
+// acknowledged; it is taken out of the socket, reported and kept in the error log.
+void frmMessageWindow::DropUnfinishedBlock(Winsock &ws, const QString &receiver, const QString &reason)
+{
+    QByteArray rest;
+    try {
+        if (ws.BytesReceived() == 0 || ws.State() == Winsock::sckClosed)
+            return;
+        rest = ws.GetData();
+    } catch (const std::exception &) {
+        return;  // nothing readable is left
+    }
+    // Only line ends after the last block: nothing was lost.
+    if (leadingLineEnds(rest) == rest.size())
+        return;
+    const QString sender = peerText(ws);
+    const QString text = reason + QStringLiteral(" ") + QString::number(rest.size()) + QStringLiteral(" bytes discarded.");
+    DisplayMessage(sender, text);
+    WriteLog(sender, text + QStringLiteral("\r\n") + platform::fromAnsi(rest), LogError, QString::number(ws.RemotePort()),
+             receiver);
+}
+
+QString frmMessageWindow::ExtractMsgCtrlID(const QString &text)
+{
+    // The first segment, without its CR: the CR ends the segment and is no part of a field, also
+    // when the control id is the segment's last field.
+    const qsizetype cr = text.indexOf(QLatin1Char(kCR));
+    if (cr < 0)
+        return {};
+    const QStringList fields = text.left(cr).split(QLatin1Char('|'));
+    return fields.size() >= 10 ? fields[9] : QString();
+}
+
+void frmMessageWindow::SendACK(int index, const QString &MsgCtrlID)
+{
+    // The header takes the block's id (an empty one draws a new id from the counter); both
+    // segments end with CR in socket mode.
+    const QString ack = QLatin1Char(kVT) + GetMSH(strMessageTypeACK, MsgCtrlID) + GetMSA(QStringLiteral("AA"), MsgCtrlID)
+                        + QLatin1Char(kFS) + QLatin1Char(kCR);
+    const Winsock *client = element(wsSocket, index);
+    const QString source = QStringLiteral("QUORVEL [") + QString::number(client ? client->LocalPort() : 0)
+                           + QStringLiteral("]: ");
+    Winsock *ws = element(wsResultPort, index);
+    if (!ws)
+        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+    ws->SendData(ack);
+    WriteLog(kQuorvel, ack, LogGeneral, QString::number(ws->LocalPort()), ws->RemoteHostIP());
+    DisplayMessage(source, ack);
+}

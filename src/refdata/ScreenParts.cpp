@@ -1,0 +1,37 @@
+#include "ScreenParts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+QLabel *NewHint(QWidget *body, const QString &text, int yTwips)
+{
+    auto *hint = new QLabel(text, body);
+    hint->setObjectName(QStringLiteral("lblHint"));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
+    hint->setGeometry(MaintenanceScreen::px(60), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(4635),
+                      MaintenanceScreen::px(480));
+    return hint;
+}
+
+void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips)
+{
+    int x = 120;
+    for (const CommandButton &b : buttons) {
+        QPushButton *button = *b.button = new QPushButton(QString::fromLatin1(b.caption), body);
+        button->setObjectName(QString::fromLatin1(b.objectName));
+        button->setAutoDefault(false);
+        button->setGeometry(MaintenanceScreen::px(x), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(1080),
+                               MaintenanceScreen::px(405));
+        x += 1140;
+    }
+}
+
+void SelectFirstItem(QComboBox *list)
+{
+    if (list->count() > 0)
+        list->setCurrentIndex(0);
+}
