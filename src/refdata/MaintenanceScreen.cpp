@@ -1,5 +1,7 @@
 #include "MaintenanceScreen.h"
 
+#include "SearchHandOver.h"
+
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 #include "core/WriteLog.h"
@@ -235,6 +237,21 @@ void MaintenanceScreen::OnRowSelection(QTableWidget *grid, const std::function<v
 {
     connect(grid, &QTableWidget::cellClicked, this, [handler](int, int) { handler(); });
     connect(grid, &QTableWidget::currentCellChanged, this, [handler](int, int, int, int) { handler(); });
+}
+
+void MaintenanceScreen::OnRowSelectionAfterPicks(QTableWidget *grid, const std::function<void()> &handler)
+{
+    connect(grid, &QTableWidget::cellClicked, this, [handler](int, int) {
+        if (bolPicked) {
+            bolPicked = false;
+            return;
+        }
+        handler();
+    });
+    connect(grid, &QTableWidget::currentCellChanged, this, [handler](int, int, int, int) {
+        if (!bolPicked)
+            handler();
+    });
 }
 
 QString MaintenanceScreen::Cell(QTableWidget *grid, int column)

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -241,15 +240,10 @@ frmBuildReferenceRange::frmBuildReferenceRange()
                        static_cast<QWidget *>(txtUpperLimit), static_cast<QWidget *>(chkSex)})
         SendTabsOnEnter(w);
     ToggleOnEnter(chkSex);
-    // Enter in a search box runs its search.
-    txtSearch->installEventFilter(this);
-    txtSpecCode->installEventFilter(this);
 
-    // Click and SelChange, apart: after a pick in a search dialog the first click only clears the
-    // pick flag, and keyboard moves select nothing until it is cleared.
-    connect(fgdRefRange, &QTableWidget::cellClicked, this, [this](int, int) { fgdRefRange_Click(); });
-    connect(fgdRefRange, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int, int) { fgdRefRange_SelChange(); });
+    OnRowSelectionAfterPicks(fgdRefRange, [this] { SelectRow(); });
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmBuildReferenceRange::cmdSearch_Click);
+    connect(txtSpecCode, &QLineEdit::returnPressed, this, &frmBuildReferenceRange::cmdSearchSpecimen_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &frmBuildReferenceRange::cmdSearch_Click);
     connect(cmdSearchSpecimen, &QPushButton::clicked, this, &frmBuildReferenceRange::cmdSearchSpecimen_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmBuildReferenceRange::cmdEdit_Click);
@@ -486,36 +480,6 @@ void frmBuildReferenceRange::Form_Load()
 }
 
 void frmBuildReferenceRange::Form_Activate() { txtSearch->setFocus(); }
-
-bool frmBuildReferenceRange::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == txtSearch || watched == txtSpecCode)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == txtSearch)
-                cmdSearch_Click();
-            else
-                cmdSearchSpecimen_Click();
-            return true;
-        }
-    }
-    return MaintenanceScreen::eventFilter(watched, event);
-}
-
-void frmBuildReferenceRange::fgdRefRange_Click()
-{
-    if (bolPicked) {
-        bolPicked = false;
-        return;
-    }
-    SelectRow();
-}
-
-void frmBuildReferenceRange::fgdRefRange_SelChange()
-{
-    if (!bolPicked)
-        SelectRow();
-}
 
 void frmBuildReferenceRange::SelectRow()
 {

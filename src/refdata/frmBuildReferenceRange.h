@@ -87,8 +87,6 @@ public:
     void SetButtons(bool bolEdit, bool bolDelete, bool bolCancel, bool bolSave);
     bool ValidGenderPreference();
 
-    void fgdRefRange_Click();
-    void fgdRefRange_SelChange();
     void cmdSearch_Click();
     void cmdSearchSpecimen_Click();
     void cmdEdit_Click();
@@ -99,7 +97,6 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SelectRow();
