@@ -768,13 +768,20 @@ BEGIN
 END
 $$;
 
--- Deletes the range named by its ReferenceID or, without one, by instrument, examination and sex.
+-- Deletes the range named by its ReferenceID or, without one, by instrument, examination and sex; a
+-- delete that finds no row raises.
 CREATE FUNCTION laboratory.Lab_Barcode_DeleteReferenceRange(p_instrumentid integer, p_itemid text, p_sex text DEFAULT '',
                                                             p_referenceid text DEFAULT '')
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
   DELETE FROM laboratory.tblabreferencerange r
    WHERE CASE WHEN btrim(p_referenceid) <> '' THEN r.ReferenceID::text = btrim(p_referenceid)
               ELSE r.InstrumentId = p_instrumentid AND r.ItemID = p_itemid AND r.Sex = p_sex END;
+  -- Another operator's delete came first: that is no success to report.
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Reference range % does not exist!', p_referenceid;
+  END IF;
+END
 $$;
 
 -- The stored ranges the gender-preference rules compare with:

@@ -3,6 +3,7 @@
 #include "refdata/frmBuildInstrument.h"
 #include "refdata/frmBuildInstrumentCode.h"
 #include "refdata/frmBuildExaminations.h"
+#include "refdata/frmBuildReferenceRange.h"
 #include "refdata/frmBuildWorkstation.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     frmBuildInstrument::Install();
     frmBuildInstrumentCode::Install();
     frmBuildExaminations::Install();
+    frmBuildReferenceRange::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
     return app.exec();

@@ -1,5 +1,7 @@
 #include "MaintenanceScreen.h"
 
+#include "SearchHandOver.h"
+
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 #include "core/WriteLog.h"
@@ -237,6 +239,21 @@ void MaintenanceScreen::OnRowSelection(QTableWidget *grid, const std::function<v
     connect(grid, &QTableWidget::currentCellChanged, this, [handler](int, int, int, int) { handler(); });
 }
 
+void MaintenanceScreen::OnRowSelectionAfterPicks(QTableWidget *grid, const std::function<void()> &handler)
+{
+    connect(grid, &QTableWidget::cellClicked, this, [handler](int, int) {
+        if (bolPicked) {
+            bolPicked = false;
+            return;
+        }
+        handler();
+    });
+    connect(grid, &QTableWidget::currentCellChanged, this, [handler](int, int, int, int) {
+        if (!bolPicked)
+            handler();
+    });
+}
+
 QString MaintenanceScreen::Cell(QTableWidget *grid, int column)
 {
     const QTableWidgetItem *item = grid->item(grid->currentRow(), column);
@@ -265,7 +282,6 @@ bool MaintenanceScreen::eventFilter(QObject *watched, QEvent *event)
         if (rule.toggle) {
             auto *box = static_cast<QCheckBox *>(watched);
             box->setChecked(!box->isChecked());
-            return true;
         }
         // Each Tab goes to the control that has the focus when it arrives, as a keystroke would.
         for (int i = 0; i < rule.tabs; ++i)
@@ -275,7 +291,7 @@ bool MaintenanceScreen::eventFilter(QObject *watched, QEvent *event)
                     QCoreApplication::sendEvent(focus, &tab);
                 }
             });
-        return false;
+        return rule.toggle;
     }
     if (!isTypedCharacter(key->text()))
         return false;

@@ -85,6 +85,10 @@ protected:
                   const QVariantList &args = {});
     // The grid's Click and SelChange run one handler.
     void OnRowSelection(QTableWidget *grid, const std::function<void()> &handler);
+    // The same on a screen that opens a search dialog, where a pick must not be overwritten by the
+    // click that follows it (often the one that closed the dialog): while bolPicked is set, Click
+    // only clears it and SelChange selects nothing.
+    void OnRowSelectionAfterPicks(QTableWidget *grid, const std::function<void()> &handler);
     // The current row's cell text, trimmed by nobody ("" when the cell was never written).
     static QString Cell(QTableWidget *grid, int column);
 
@@ -97,7 +101,7 @@ protected:
     // Typed characters other than "0" to "9" are dropped (Backspace, Delete and the control keys
     // stay); pasted text is left as it is.
     void DigitsOnly(QLineEdit *box);
-    // Enter toggles the box (no Tab).
+    // Enter toggles the box, then sends the Tabs SendTabsOnEnter gives it (none by default).
     void ToggleOnEnter(QCheckBox *box);
 
     // ---- Message boxes; the caption names the operation ----

@@ -194,9 +194,7 @@ frmBuildExaminations::frmBuildExaminations()
     SendTabsOnEnter(chkActive);  // toggled first, below
     SendTabsOnEnter(cmbLIS);     // the grid is filled first, below
 
-    connect(fgdExamination, &QTableWidget::cellClicked, this, [this](int, int) { fgdExamination_Click(); });
-    connect(fgdExamination, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int, int) { fgdExamination_SelChange(); });
+    OnRowSelectionAfterPicks(fgdExamination, [this] { RowSelection(); });
     connect(cmbLIS, &QComboBox::activated, this, [this](int) { cmbLIS_Click(); });
     connect(txtSearch, &QLineEdit::returnPressed, this, &frmBuildExaminations::cmdSearch_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &frmBuildExaminations::cmdSearch_Click);
@@ -314,22 +312,6 @@ void frmBuildExaminations::Form_Load()
 }
 
 void frmBuildExaminations::Form_Activate() { txtSearch->setFocus(); }
-
-void frmBuildExaminations::fgdExamination_Click()
-{
-    // The click that follows a pick (often the one that closed the dialog) leaves the pick alone.
-    if (bolPicked) {
-        bolPicked = false;
-        return;
-    }
-    RowSelection();
-}
-
-void frmBuildExaminations::fgdExamination_SelChange()
-{
-    if (!bolPicked)
-        RowSelection();
-}
 
 void frmBuildExaminations::RowSelection()
 {

@@ -47,8 +47,6 @@ public:
     void SetButtons(bool bolEdit, bool bolSave);
     void SetInputs(bool bolEnabled);
 
-    void fgdExamination_Click();
-    void fgdExamination_SelChange();
     void cmbLIS_Click();
     void cmdSearch_Click();
     void cmdEdit_Click();
