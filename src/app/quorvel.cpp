@@ -1,4 +1,5 @@
 #include "core/modMain.h"
+#include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
 #include "refdata/frmBuildWorkstation.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     // The application name stays the executable's: the single-instance lock names the process by it.
     QApplication app(argc, argv);
     frmMessageWindow::Install();
+    frmConnectWorkstation::Install();
     frmBuildWorkstation::Install();
     if (Main() != StartupResult::Completed)
         return 0;  // no window was opened
