@@ -430,10 +430,11 @@ void frmMessageWindow::chkShow_Click()
     }
 }
 
-// ---- Not built yet ----
-// The main window's showMessageWindow and the result reception fill these in; until then they do
-// nothing (what arrives on a socket waits there unread).
+void frmMessageWindow::cmdHide_Click() { mdiMain::instance().showMessageWindow(false); }
 
-void frmMessageWindow::cmdHide_Click() {}
+// ---- Not built yet ----
+// The result reception fills these in; until then they do nothing (what arrives on a socket waits
+// there unread).
+
 void frmMessageWindow::wsSocket_DataArrival(int, qint64) {}
 void frmMessageWindow::wsResultPort_DataArrival(int, qint64) {}

@@ -1,3 +1,4 @@
+#include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
 
 #include "core/BuildScreens.h"
@@ -18,16 +19,20 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestEnvironment> env;
+
 private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup()
     {
         delete mdiMain::loaded();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.reset();
     }
 
     void theStatusBarPanelsInTheirOrder()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         QCOMPARE(&mdiMain::instance(), &main);
         QCOMPARE(main.windowTitle(), QStringLiteral("Quorvel"));
         QStringList keys, texts;
@@ -47,7 +52,7 @@ private Q_SLOTS:
 
     void theToolbarByIndex()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         const QStringList keys{QStringLiteral("Connect"), QStringLiteral("Disconnect"), QString(), QStringLiteral("Messages"),
                                QStringLiteral("Logs"), QStringLiteral("Hide"), QString(), QStringLiteral("Exit")};
         const QStringList tips{QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+D"), QString(), QStringLiteral("Ctrl+M"),
@@ -75,7 +80,7 @@ private Q_SLOTS:
     // one is ignored.
     void theBuildMenuOpensTheScreens()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         QList<QAction *> menus = main.menuBar()->actions();
         QVERIFY(menus.size() >= 2);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
@@ -125,7 +130,7 @@ private Q_SLOTS:
 
     void theSplashShowsTheMainWindowASecondLater()
     {
-        TestEnvironment env;
+        ActivityRecorder quiet;  // the main window's Load meets no database here
         platform::setInterval(QStringLiteral("tmrLoad"), 50);
         QVERIFY(!mdiMain::loaded());
         QPointer<frmSplash> splash = new frmSplash;
