@@ -7,6 +7,7 @@
 #include "platform/Intervals.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,6 +112,24 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{"0:1", "1:1", "2:1", "3:1", "4:1", "0:0"}));
         for (BuildScreenId screen : screens)
             setBuildScreenProcedures(screen, {});
+    }
+
+    // The program ends through the main window only: its last visible window closing (a box while
+    // the frame waits in the notification area) does not end it. At the session's end the window
+    // closes without asking.
+    void theProgramEndsThroughTheMainWindowOnly()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        mdiMain &main = loadMainWindowWithoutDatabase();
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+
+        QPointer<mdiMain> window(&main);
+        main.show();
+        main.SessionEnding();
+        QVERIFY(main.close());
+        QVERIFY(env->prompts.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
     }
 
     void versionText_data()
