@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "FakeWorkstation.h"
 #include "LogText.h"
 #include "TestDatabase.h"
@@ -27,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,13 +35,6 @@
 namespace {
 
 using platform::Winsock;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // One test's world: its own settings and folders, a database with the given active workstation
 // rows, an operator whose connection reaches it (on the heap: the exit releases it), the
@@ -67,7 +60,7 @@ struct World {
         host.listen();
         strHostIP = QStringLiteral("127.0.0.1");
         strRequestPort = QString::number(host.port());
-        strResultPort = QString::number(freePort());
+        strResultPort = closedPort();
         frmMessageWindow::intWorkstations = 0;
         frmMessageWindow::bolConnected = false;
         frmMessageWindow::bolConnectAnnounced = false;
