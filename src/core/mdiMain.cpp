@@ -121,7 +121,12 @@ mdiMain::mdiMain()
 
     connect(tbrMain, &QToolBar::actionTriggered, this, &mdiMain::tbrMain_ButtonClick);
 
-    // Placed by hand at the toolbar's right end, so that showing it moves no button.
+    // Placed by hand near the toolbar's right end, so that showing them moves no button.
+    fraStatus = new QFrame(tbrMain);
+    fraStatus->setObjectName(QStringLiteral("fraStatus"));
+    fraStatus->setFrameShape(QFrame::NoFrame);
+    fraStatus->setAttribute(Qt::WA_TransparentForMouseEvents);  // it lies over the buttons in a narrow window
+    fraStatus->resize(px(1200), tbrMain->sizeHint().height());
     fraLoad = new QFrame(tbrMain);
     fraLoad->setObjectName(QStringLiteral("fraLoad"));
     fraLoad->setFrameShape(QFrame::NoFrame);
@@ -227,6 +232,7 @@ void mdiMain::tbrMain_ButtonClick(QAction *Button)
 void mdiMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fraStatus->move(qMax(0, width() - px(4590)), 0);
     fraLoad->move(qMax(0, tbrMain->width() - fraLoad->width() - px(120)), 0);
 }
 

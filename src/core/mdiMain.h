@@ -68,7 +68,9 @@ public:
     QAction *mnuCommLog = nullptr;
     QAction *mnuStartUp = nullptr;
 
-    // On the toolbar: the hidden frame whose progress bar the log viewer shows while it loads.
+    // On the toolbar: an empty frame kept 4590 twips left of the window's right edge, and the
+    // hidden frame whose progress bar the log viewer shows while it loads.
+    QFrame *fraStatus = nullptr;
     QFrame *fraLoad = nullptr;
     QProgressBar *pbLoad = nullptr;
 
