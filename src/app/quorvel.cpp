@@ -1,4 +1,5 @@
 #include "core/modMain.h"
+#include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
 #include "refdata/frmBuildInstrument.h"
 #include "refdata/frmBuildInstrumentCode.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // The application name stays the executable's: the single-instance lock names the process by it.
     QApplication app(argc, argv);
     frmMessageWindow::Install();
+    frmConnectWorkstation::Install();
     frmBuildWorkstation::Install();
     frmBuildInstrument::Install();
     frmBuildInstrumentCode::Install();

@@ -1,5 +1,8 @@
 #include "ActivityWindow.h"
 
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdio>
 
 namespace {
@@ -29,6 +32,17 @@ public:
     void ResendOrder(const QString &) override {}
 };
 } // namespace
+
+void ActivityWindow::SwitchTimer(const QString &name, bool on)
+{
+    auto *object = dynamic_cast<QObject *>(this);
+    QTimer *timer = object ? object->findChild<QTimer *>(name) : nullptr;
+    if (!timer || timer->isActive() == on)
+        return;
+    on ? timer->start() : timer->stop();
+}
+
+QWidget *ActivityWindow::Widget() { return dynamic_cast<QWidget *>(this); }
 
 ActivityWindow &MessageWindow()
 {

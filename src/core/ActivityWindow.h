@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // What the core, the codec and the maintenance screens use of the activity window. The engine's
 // frmMessageWindow implements it. The window exists once per process: MessageWindow() creates it
 // on first use (its Load then starts the polls) and again after it was destroyed.
@@ -24,6 +26,12 @@ public:
     // The workstation connections, for the main window's Connect, Disconnect and refused exit.
     virtual void getLISWorkStations() {}
     virtual void DisconnectToWorkStation() {}
+    // The window's timer of that name (tmrGetResult, tmrGetRequests) on or off, as the main
+    // window's Connect switches them. A window that is a QObject finds its timer by name.
+    virtual void SwitchTimer(const QString &name, bool on);
+    // The window as a widget, which the main window places, shows and hides; nullptr for a window
+    // that is none.
+    virtual QWidget *Widget();
 };
 
 using ActivityWindowFactory = std::function<ActivityWindow *()>;

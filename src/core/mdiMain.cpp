@@ -2,11 +2,16 @@
 
 #include "FormUnits.h"
 #include "ProgramSettings.h"
+#include "ServerClock.h"
 #include "TrayArea.h"
 #include "frmControlPanel.h"
 #include "frmLogViewer.h"
+#include "modMain.h"
+
+#include "platform/Error.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -43,6 +48,11 @@ mdiMain::mdiMain()
 {
     // Closing the frame destroys it, and with it the notification icon.
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends through this window's exit only: closing a message box while the frame
+    // waits in the notification area, hidden, must not end the engine.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, &mdiMain::SessionEnding);
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
 
@@ -58,12 +68,16 @@ mdiMain::mdiMain()
     mnuTray->setEnabled(false);
     mnuExit = file->addAction(QStringLiteral("E&xit"));
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(mnuConnect, &QAction::triggered, this, &mdiMain::mnuConnect_Click);
+    connect(mnuDisconnect, &QAction::triggered, this, &mdiMain::mnuDisconnect_Click);
     connect(mnuTray, &QAction::triggered, this, &mdiMain::mnuTray_Click);
+    connect(mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuMsgWindow = view->addAction(QStringLiteral("Message Window"));
     mnuMsgWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuMsgWindow->setEnabled(false);
+    connect(mnuMsgWindow, &QAction::triggered, this, &mdiMain::mnuMsgWindow_Click);
     mnuCommLog = view->addAction(QStringLiteral("Communication &Logs"));
     mnuCommLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(mnuCommLog, &QAction::triggered, this, &mdiMain::mnuCommLog_Click);
@@ -105,10 +119,14 @@ mdiMain::mdiMain()
         m_buttons.append(button);
     }
 
-    connect(Button(5), &QAction::triggered, this, &mdiMain::mnuCommLog_Click);
-    connect(Button(6), &QAction::triggered, this, &mdiMain::mnuTray_Click);
+    connect(tbrMain, &QToolBar::actionTriggered, this, &mdiMain::tbrMain_ButtonClick);
 
-    // Placed by hand at the toolbar's right end, so that showing it moves no button.
+    // Placed by hand near the toolbar's right end, so that showing them moves no button.
+    fraStatus = new QFrame(tbrMain);
+    fraStatus->setObjectName(QStringLiteral("fraStatus"));
+    fraStatus->setFrameShape(QFrame::NoFrame);
+    fraStatus->setAttribute(Qt::WA_TransparentForMouseEvents);  // it lies over the buttons in a narrow window
+    fraStatus->resize(px(1200), tbrMain->sizeHint().height());
     fraLoad = new QFrame(tbrMain);
     fraLoad->setObjectName(QStringLiteral("fraLoad"));
     fraLoad->setFrameShape(QFrame::NoFrame);
@@ -146,7 +164,37 @@ mdiMain::mdiMain()
 // The child windows unload while the frame goes: they must find no main window to switch.
 mdiMain::~mdiMain() { theWindow() = nullptr; }
 
-void mdiMain::Form_Load() { setWindowTitle(kProgramTitle); }
+void mdiMain::Form_Load()
+{
+    setWindowTitle(kProgramTitle);
+    try {
+        // The hour is empty only when the database could not answer and the program was ended.
+        if (GetServerDateTime(2).isEmpty())
+            return;
+        if (!bolFileMode && bolAutoStart)
+            mnuConnect_Click();
+    } catch (const platform::Error &e) {
+        ReportCommunicationError(e.description(), QStringLiteral("Cannot Access server date, kaya naman."));
+    } catch (const std::exception &e) {
+        ReportCommunicationError(QString::fromLocal8Bit(e.what()), QStringLiteral("Cannot Access server date, kaya naman."));
+    }
+}
+
+bool mdiMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return handled;
+}
+
+// Also after a modal window closed: a picker that found no active workstation leads the operator
+// to the workstation screen.
+void mdiMain::Form_Activate()
+{
+    if (!bolHasActiveWorkstation)
+        showBuildWorkStation(true);
+}
 
 QLabel *mdiMain::Panel(const QString &key) const
 {
@@ -158,18 +206,40 @@ QLabel *mdiMain::Panel(const QString &key) const
 
 QAction *mdiMain::Button(int index) const { return m_buttons.value(index - 1, nullptr); }
 
+void mdiMain::SetCommand(QAction *menu, int button, bool enabled)
+{
+    menu->setEnabled(enabled);
+    Button(button)->setEnabled(enabled);
+}
+
+void mdiMain::tbrMain_ButtonClick(QAction *Button)
+{
+    const QString key = Button->objectName();
+    if (key == QLatin1String("Connect"))
+        mnuConnect_Click();
+    else if (key == QLatin1String("Disconnect"))
+        mnuDisconnect_Click();
+    else if (key == QLatin1String("Messages"))
+        mnuMsgWindow_Click();
+    else if (key == QLatin1String("Logs"))
+        mnuCommLog_Click();
+    else if (key == QLatin1String("Hide"))
+        mnuTray_Click();
+    else if (key == QLatin1String("Exit"))
+        mnuExit_Click();
+}
+
 void mdiMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fraStatus->move(qMax(0, width() - px(4590)), 0);
     fraLoad->move(qMax(0, tbrMain->width() - fraLoad->width() - px(120)), 0);
 }
 
 void mdiMain::mnuCommLog_Click()
 {
-    mnuCommLog->setEnabled(false);
-    Button(5)->setEnabled(false);
-    mnuMsgWindow->setEnabled(true);
-    Button(4)->setEnabled(true);
+    SetCommand(mnuCommLog, 5, false);
+    SetCommand(mnuMsgWindow, 4, true);
     frmLogViewer::Show();
 }
 
@@ -189,5 +259,7 @@ void mdiMain::mnuTray_Click()
 void mdiMain::traMain_DblClick()
 {
     traMain->setVisible(false);
+    // Where the window waited on the task bar instead, it comes back from there too.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
 }

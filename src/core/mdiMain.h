@@ -36,6 +36,13 @@ public:
     QToolBar *tbrMain = nullptr;
     QAction *Button(int index) const;
 
+    // ---- Public procedures ----
+    // showMessageWindow with True; "Message Window" and button 4 greyed; the log viewer unloaded.
+    void mnuMsgWindow_Click();
+    // True: the activity window (loaded when it is not) at 0, 0 of the frame and shown, "Message
+    // Window" and button 4 greyed. False: hidden, both enabled. A failure inside is ignored.
+    void showMessageWindow(bool ShowWindow);
+
     // The Build menu's items, each opening its maintenance screen.
     QAction *mnuWorkstation = nullptr;
     QAction *mnuExams = nullptr;
@@ -61,27 +68,49 @@ public:
     QAction *mnuCommLog = nullptr;
     QAction *mnuStartUp = nullptr;
 
-    // On the toolbar: the hidden frame whose progress bar the log viewer shows while it loads.
+    // On the toolbar: an empty frame kept 4590 twips left of the window's right edge, and the
+    // hidden frame whose progress bar the log viewer shows while it loads.
+    QFrame *fraStatus = nullptr;
     QFrame *fraLoad = nullptr;
     QProgressBar *pbLoad = nullptr;
 
     // The notification-area icon: "Quorvel", the program's icon, not visible at start.
     TrayArea *traMain = nullptr;
 
+    // ---- Event handlers ----
+    // File mode: the polls on. Socket mode: the workstation picker, then the connections to the
+    // ticked workstations. Errors are reported; the window stays.
+    void mnuConnect_Click();
+    // Asks first; Yes closes every connection and unloads the activity window.
+    void mnuDisconnect_Click();
+    void mnuExit_Click();
     void mnuCommLog_Click();
     void mnuStartUp_Click();
     void mnuTray_Click();
     void traMain_DblClick();
+    // A toolbar button runs the handler of its key.
+    void tbrMain_ButtonClick(QAction *Button);
+    // The desktop session ends: the next close ends the program without asking.
+    void SessionEnding();
 
 protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     mdiMain();
     void Form_Load();
+    void Form_Activate();
     void CreateBuildMenu();
+    // A command: its menu item and its toolbar button switched together.
+    void SetCommand(QAction *menu, int button, bool enabled);
+    // The activity window's frame in the main window, loading the window when it is not loaded.
+    QWidget *MessageWindowFrame();
 
     QMdiArea *m_mdiArea = nullptr;
     QList<QLabel *> m_panels;
     QList<QAction *> m_buttons;
+    bool m_sessionEnding = false;
+    bool m_exiting = false;
 };

@@ -3,6 +3,7 @@
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
+#include "core/WorkstationPicker.h"
 #include "core/modMain.h"
 
 #include "platform/Connection.h"
@@ -35,6 +36,8 @@ QFont fontOf(const QString &family, qreal points, bool bold)
     return f;
 }
 } // namespace
+
+void frmConnectWorkstation::Install() { setWorkstationPicker(&frmConnectWorkstation::ShowModal); }
 
 void frmConnectWorkstation::ShowModal(QWidget *parent)
 {

@@ -430,7 +430,4 @@ void frmMessageWindow::chkShow_Click()
     }
 }
 
-// ---- Not built yet ----
-// The main window's showMessageWindow fills this in; until then it does nothing.
-
-void frmMessageWindow::cmdHide_Click() {}
+void frmMessageWindow::cmdHide_Click() { mdiMain::instance().showMessageWindow(false); }

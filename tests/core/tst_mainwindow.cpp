@@ -1,3 +1,4 @@
+#include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
 
 #include "core/BuildScreens.h"
@@ -6,6 +7,7 @@
 #include "platform/Intervals.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,16 +20,21 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestEnvironment> env;
+
 private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
     void cleanup()
     {
+        QCoreApplication::sendPostedEvents();  // a quit that an exit asked for finds no event loop
         delete mdiMain::loaded();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.reset();
     }
 
     void theStatusBarPanelsInTheirOrder()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         QCOMPARE(&mdiMain::instance(), &main);
         QCOMPARE(main.windowTitle(), QStringLiteral("Quorvel"));
         QStringList keys, texts;
@@ -47,7 +54,7 @@ private Q_SLOTS:
 
     void theToolbarByIndex()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         const QStringList keys{QStringLiteral("Connect"), QStringLiteral("Disconnect"), QString(), QStringLiteral("Messages"),
                                QStringLiteral("Logs"), QStringLiteral("Hide"), QString(), QStringLiteral("Exit")};
         const QStringList tips{QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+D"), QString(), QStringLiteral("Ctrl+M"),
@@ -69,13 +76,20 @@ private Q_SLOTS:
         QVERIFY(!main.Button(6)->isEnabled() && !main.mnuTray->isEnabled());
         QVERIFY(main.Button(8)->isEnabled() && main.mnuExit->isEnabled());
         QCOMPARE(main.mnuExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+        // The empty frame on the toolbar keeps its distance from the window's right edge.
+        main.show();
+        for (int width : {900, 700}) {
+            main.resize(width, 500);
+            QTRY_COMPARE(main.fraStatus->x(), width - 4590 / 15);
+        }
     }
 
     // The Build menu, second after File, runs each screen's show procedure with True; a failure in
     // one is ignored.
     void theBuildMenuOpensTheScreens()
     {
-        mdiMain &main = mdiMain::instance();
+        mdiMain &main = loadMainWindowWithoutDatabase();
         QList<QAction *> menus = main.menuBar()->actions();
         QVERIFY(menus.size() >= 2);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
@@ -108,6 +122,65 @@ private Q_SLOTS:
             setBuildScreenProcedures(screen, {});
     }
 
+    // The program ends through the main window: Exit answered Yes, or the end of the session,
+    // which closes the window without asking. Exit answered No keeps it running.
+    void theProgramEndsThroughTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("exitCode");  // 7: still running when the test ended it
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Exit, Yes") << "exit" << int(platform::vbYes) << 0 << 1;
+        QTest::newRow("Exit, No") << "exit" << int(platform::vbNo) << 7 << 1;
+        QTest::newRow("session end") << "session" << int(platform::vbNo) << 0 << 0;
+    }
+    void theProgramEndsThroughTheMainWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(int, exitCode);
+        QFETCH(int, questions);
+        mdiMain &main = loadMainWindowWithoutDatabase();
+        QPointer<mdiMain> window(&main);
+        main.show();
+        env->answer(answer);
+        QTimer::singleShot(0, &main, [&main, how] {
+            if (how == QLatin1String("exit")) {
+                main.mnuExit->trigger();
+            } else {
+                main.SessionEnding();
+                QCoreApplication::quit();  // what the session manager's end of the session does
+            }
+        });
+        QTimer stillRunning;
+        stillRunning.callOnTimeout([] { QCoreApplication::exit(7); });
+        stillRunning.start(1000);
+        QCOMPARE(QCoreApplication::exec(), exitCode);
+        QCOMPARE(env->prompts.size(), questions);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(!window, exitCode == 0);
+    }
+
+    // The frame waits hidden in the notification area; a box is shown and closed: the program
+    // goes on, and no exit question comes up.
+    void closingTheLastVisibleWindowDoesNotEndTheProgram()
+    {
+        mdiMain &main = loadMainWindowWithoutDatabase();
+        main.show();
+        main.hide();
+        QWidget box;
+        QTimer::singleShot(0, &box, [&box] {
+            box.show();
+            box.close();
+        });
+        QTimer stillRunning;
+        stillRunning.callOnTimeout([] { QCoreApplication::exit(7); });
+        stillRunning.start(200);
+        QCOMPARE(QCoreApplication::exec(), 7);
+        QVERIFY(mdiMain::loaded());
+        QVERIFY(env->prompts.isEmpty());
+    }
+
     void versionText_data()
     {
         QTest::addColumn<QStringList>("parts");
@@ -125,7 +198,7 @@ private Q_SLOTS:
 
     void theSplashShowsTheMainWindowASecondLater()
     {
-        TestEnvironment env;
+        ActivityRecorder quiet;  // the main window's Load meets no database here
         platform::setInterval(QStringLiteral("tmrLoad"), 50);
         QVERIFY(!mdiMain::loaded());
         QPointer<frmSplash> splash = new frmSplash;

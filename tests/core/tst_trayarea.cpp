@@ -250,6 +250,7 @@ private Q_SLOTS:
         main.traMain->setVisible(true);
         QCOMPARE(NotifyIcon::IconsShown(), 1);
         QPointer<mdiMain> window(&main);
+        env.answer(platform::vbYes);  // "Are you sure you want to exit?"
         main.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);

@@ -139,6 +139,9 @@ public:
         setActivityWindowFactory([]() -> ActivityWindow * { return new TaggingWindow; });
         db.exec(QString::fromLatin1(kOrderRoadData));
         db.setServerTime(QDateTime(QDate(2021, 3, 3), QTime(14, 30, 5)));
+        // The main window's Load asks the server clock: the journal starts after it.
+        mdiMain::instance();
+        journal.clear();
     }
     ~OrderFixture()
     {

@@ -1,4 +1,5 @@
 #include "LogText.h"
+#include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
 #include "WaveFile.h"
 
@@ -28,6 +29,7 @@ struct World {
     TestEnvironment env;
     World()
     {
+        loadMainWindowWithoutDatabase();
         frmMessageWindow::Install();
         strRequestDir = env.programFolder();
         strResultDir = env.programFolder();

@@ -1,0 +1,205 @@
+#include "mdiMain.h"
+
+#include "ActivityWindow.h"
+#include "BuildScreens.h"
+#include "CurrentUser.h"
+#include "ProgramSettings.h"
+#include "ServerClock.h"
+#include "WorkstationPicker.h"
+#include "frmLogViewer.h"
+#include "modMain.h"
+
+#include "platform/Connection.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+
+namespace {
+const QString kGetActiveWorkstations = QStringLiteral("Laboratory..Lab_Barcode_GetActiveWorkstations");
+
+// Inside a catch block: the error being handled takes the error path of a communication handler.
+void reportCurrentError()
+{
+    try {
+        throw;
+    } catch (const platform::Error &e) {
+        ReportCommunicationError(e.description());
+    } catch (const std::exception &e) {
+        ReportCommunicationError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ReportCommunicationError(QStringLiteral("Unknown error"));
+    }
+}
+
+template <typename F>
+void reportingErrors(F f)
+{
+    try {
+        f();
+    } catch (...) {
+        reportCurrentError();
+    }
+}
+
+template <typename F>
+void ignoringErrors(F f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+} // namespace
+
+// ---- Connect and Disconnect ----
+
+void mdiMain::mnuConnect_Click()
+{
+    if (bolFileMode) {
+        reportingErrors([this] {
+            ActivityWindow &window = MessageWindow();
+            window.SwitchTimer(QStringLiteral("tmrGetResult"), true);
+            window.SwitchTimer(QStringLiteral("tmrGetRequests"), true);
+            SetCommand(mnuConnect, 1, false);
+            SetCommand(mnuDisconnect, 2, true);
+            SetCommand(mnuTray, 6, true);
+        });
+        return;
+    }
+
+    // Connect is greyed while the picker decides; until the picker has closed with its Connect
+    // nothing is connected, so a failure up to there gives Connect back.
+    bool pickerOpened = false;
+    bool connecting = false;
+    try {
+        platform::Recordset rs = SQLConnection().OpenRecordset(kGetActiveWorkstations);
+        if (rs.RecordCount() == 0) {
+            rs.Close();
+            platform::MsgBox(QStringLiteral("No active workstation found!"), platform::vbExclamation | platform::vbOKOnly,
+                             QStringLiteral("Message"), this);
+            showBuildWorkStation(true);
+            return;
+        }
+        SetCommand(mnuConnect, 1, false);
+        pickerOpened = true;
+        UnloadBuildScreen(BuildScreenId::WorkStation);
+        UnloadBuildScreen(BuildScreenId::Examinations);
+        frmLogViewer::UnloadViewer();
+        ShowWorkstationPicker(this);
+        if (bolConnectChosen) {
+            connecting = true;
+            MessageWindow().SwitchTimer(QStringLiteral("tmrGetResult"), true);
+            showMessageWindow(intAlwaysShowWindow != 0);
+            MessageWindow().getLISWorkStations();
+            SetCommand(mnuDisconnect, 2, true);
+            SetCommand(mnuTray, 6, true);
+        } else {
+            SetCommand(mnuConnect, 1, true);
+            SetCommand(mnuTray, 6, false);
+        }
+        rs.Close();
+    } catch (...) {
+        if (pickerOpened && !connecting)
+            SetCommand(mnuConnect, 1, true);
+        reportCurrentError();
+    }
+}
+
+void mdiMain::mnuDisconnect_Click()
+{
+    if (platform::MsgBox(QStringLiteral("Are you sure you want to disconnect?"),
+                         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, QStringLiteral("Disconnect"),
+                         this)
+        != platform::vbYes)
+        return;
+    SetCommand(mnuDisconnect, 2, false);
+    // A failure while closing is reported; the commands still show the disconnected state.
+    reportingErrors([] { MessageWindow().DisconnectToWorkStation(); });
+    SetCommand(mnuConnect, 1, true);
+    SetCommand(mnuMsgWindow, 4, false);
+    SetCommand(mnuTray, 6, false);
+}
+
+// ---- The activity window ----
+
+QWidget *mdiMain::MessageWindowFrame()
+{
+    QWidget *window = MessageWindow().Widget();
+    if (!window)
+        return nullptr;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return frame;
+    return window;
+}
+
+void mdiMain::showMessageWindow(bool ShowWindow)
+{
+    QWidget *frame = nullptr;
+    ignoringErrors([&] { frame = MessageWindowFrame(); });
+    if (ShowWindow) {
+        if (frame) {
+            ignoringErrors([&] { frame->move(0, 0); });
+            ignoringErrors([&] { frame->show(); });
+        }
+        SetCommand(mnuMsgWindow, 4, false);
+    } else {
+        if (frame)
+            ignoringErrors([&] { frame->hide(); });
+        SetCommand(mnuMsgWindow, 4, true);
+    }
+}
+
+void mdiMain::mnuMsgWindow_Click()
+{
+    showMessageWindow(true);
+    SetCommand(mnuMsgWindow, 4, false);
+    frmLogViewer::UnloadViewer();
+}
+
+// ---- Exit ----
+
+void mdiMain::mnuExit_Click() { close(); }
+
+void mdiMain::SessionEnding() { m_sessionEnding = true; }
+
+// The child windows go first (the activity window closes its sockets as it goes), then the
+// question. No keeps the frame and, while connected, brings the connections back.
+void mdiMain::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    m_mdiArea->closeAllSubWindows();
+    if (!m_sessionEnding
+        && platform::MsgBox(QStringLiteral("Are you sure you want to exit?"),
+                            platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
+                            QStringLiteral("Exit Application"), this)
+               != platform::vbYes) {
+        event->ignore();
+        if (mnuDisconnect->isEnabled()) {
+            reportingErrors([this] {
+                const int always = platform::GetSetting(kFormsApp, QStringLiteral("LIS_MessageWindow"),
+                                                        QStringLiteral("AlwaysShowWindow"), QStringLiteral("1"))
+                                       .toInt();
+                showMessageWindow(always != 0);
+                MessageWindow().getLISWorkStations();
+            });
+        }
+        return;
+    }
+    m_exiting = true;
+    if (objCurrentUser)
+        objCurrentUser->deleteLater();
+    objCurrentUser = nullptr;
+    event->accept();
+    // The last window of the program is gone: the program ends once this close is complete.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
