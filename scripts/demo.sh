@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The demo command: sets up what Quorvel needs on this machine and runs it on the reference
 # database with its demo data. The engine logs in as the demo operator by itself and sends the
-# demo orders as files into the demo's request folder.
-#   scripts/demo.sh [--fresh] [--no-install] [--no-build]
+# demo orders as files into the demo's request folder; a few seconds later a result for the first
+# of them (db/postgres/demo-results/) arrives in the result folder, and the engine stores it.
+#   scripts/demo.sh [--fresh] [--no-install] [--no-build] [--no-result]
 #     --fresh       load the demo data again, so that its orders are pending and go out once more
 #     --no-install  do not install missing Debian packages
 #     --no-build    run the build as it stands
+#     --no-result   do not deliver the demo result
 # Everything of the demo lives in one folder, kept between runs: $QUORVEL_DEMO_DIR, by default
 # demo-data/ in the source tree (settings, requests/, results/, and in pg/ the port and place of the
 # database cluster, which itself sits in a temporary folder of the database user: once that is
@@ -19,14 +21,15 @@ database=quorvel
 
 # An interruption during the set-up still stops the database cluster (the EXIT trap below).
 trap 'exit 130' INT TERM
-fresh=; install=1; build_it=1
+fresh=; install=1; build_it=1; result=1
 for arg in "$@"; do
   case $arg in
   --fresh) fresh=1 ;;
   --no-install) install= ;;
   --no-build) build_it= ;;
-  -h|--help) sed -n '5,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) sed -n '5,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  --no-result) result= ;;
+  -h|--help) sed -n '6,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) sed -n '6,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 
@@ -104,6 +107,18 @@ echo "Order files appear in $demo/requests; the logs are in $logs. Ctrl-C ends t
 "$bin/quorvel" &
 pid=$!
 trap 'kill -TERM "$pid" 2>/dev/null || true' INT TERM
+if [ -n "$result" ]; then
+  # The result comes back once the orders have gone out. The repository keeps it with LF line ends
+  # to stay readable; it arrives as an instrument writes it, segments ended by CR, under a name the
+  # result poll skips until it is complete.
+  sleep 5 & wait $! || true
+  kill "$!" 2>/dev/null || true
+  if kill -0 "$pid" 2>/dev/null; then
+    tr '\n' '\r' <"$top/db/postgres/demo-results/2600101.hl7" >"$demo/results/.2600101.part"
+    mv -f "$demo/results/.2600101.part" "$demo/results/2600101.hl7"
+    echo "A result for barcode 2600101 is in $demo/results: Quorvel stores it within five seconds."
+  fi
+fi
 while kill -0 "$pid" 2>/dev/null; do
   wait "$pid" || true
 done

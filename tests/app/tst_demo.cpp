@@ -1,3 +1,5 @@
+#include "platform/Connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +65,17 @@ public:
         return QProcess::execute(kSourceDir + QStringLiteral("/scripts/pg-cluster.sh"),
                                  {command, m_folder + QStringLiteral("/demo/pg")});
     }
+    // The demo database as the engine reaches it.
+    platform::ServerSettings database() const
+    {
+        platform::ServerSettings s;
+        s.server = QStringLiteral("127.0.0.1");
+        s.port = fileText(m_folder + QStringLiteral("/demo/pg/port")).trimmed();
+        s.catalog = QStringLiteral("quorvel");
+        s.database = QStringLiteral("LABORATORY");
+        s.user = QStringLiteral("postgres");
+        return s;
+    }
     // The engine's process, from its single-instance lock (0 when there is none).
     qint64 enginePid() const
     {
@@ -109,6 +122,30 @@ private Q_SLOTS:
         const QString logIn = fileText(dir.path() + QStringLiteral("/demo/config/Quorvel Log-In.ini"));
         QVERIFY(logIn.contains(QStringLiteral("Mocha=1001")));
         QVERIFY2(!logIn.contains(QStringLiteral("demo123")), qPrintable(logIn));
+
+        // The demo result for 2600101 comes back: stored under its sample id with the charge slip of
+        // its requests and the laboratory's exam names, its notes kept, and its file removed.
+        QTRY_VERIFY2_WITH_TIMEOUT(demo.output().contains(QStringLiteral("A result for barcode 2600101 is in")),
+                                  qPrintable(demo.output()), 30000);
+        platform::Connection db;
+        db.Open(demo.database());
+        const QString stored = QStringLiteral(
+            "SELECT string_agg(TestCode || '=' || Result || ' ' || ExamName || ' ' || RefNum, ', ' ORDER BY TestCode) "
+            "FROM laboratory.tblabinstrumentresult WHERE LISId = 'ZEV_LAB' AND SampleId = '26000101'");
+        QTRY_COMPARE_WITH_TIMEOUT(db.OpenRecordset(stored).Text(0),
+                                  QStringLiteral("CHOL=212 CHOLESTEROL CS260011, GLU=98 GLUCOSE (FBS) CS260011, "
+                                                 "HDLC=48 HDL CHOLESTEROL CS260011, LDLC=135 LDL CHOLESTEROL CS260011, "
+                                                 "TRIG=145 TRIGLYCERIDES CS260011"),
+                                  30000);
+        QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT string_agg(Code || ':' || Note, ', ' ORDER BY Code) "
+                                                 "FROM laboratory.tblabinstrumentflag WHERE SampleId = '26000101'"))
+                     .Text(0),
+                 QStringLiteral("CHOL:REPEATED, SAME RESULT, GLU:FASTING 10 HRS CONFIRMED"));
+        db.Close();
+        const QString results = dir.path() + QStringLiteral("/demo/results");
+        QTRY_VERIFY(QDir(results).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(fileText(dir.path() + QStringLiteral("/program/Quorvel_Result_Log.log"))
+                    .contains(QStringLiteral("\rOBX|1|NM|GLU^GLUCOSE||98|mg/dL|70^110|N|||F\rNTE|1||FASTING 10 HRS CONFIRMED\r")));
 
         // Ending the demo ends the engine and stops the database.
         const QString engine = QStringLiteral("/proc/%1").arg(demo.enginePid());
