@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// Pieces that the instrument and instrument-code screens build alike.
+// Pieces that the maintenance screens build alike.
 
 // The one instance of a screen class, and its installation as the screen that the main window's
 // Build menu opens.

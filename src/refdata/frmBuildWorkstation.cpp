@@ -1,6 +1,7 @@
 #include "frmBuildWorkstation.h"
 
-#include "core/BuildScreens.h"
+#include "ScreenParts.h"
+
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 
@@ -24,37 +25,11 @@ const QString kHeader = QStringLiteral("Build Workstation");
 const QString kSaveCaption = QStringLiteral("Save Workstation");
 const QString kUpdateCaption = QStringLiteral("Update Workstation");
 const QString kDeleteCaption = QStringLiteral("Delete Workstation");
-
-QPointer<MaintenanceScreen> &theScreen()
-{
-    static QPointer<MaintenanceScreen> screen;
-    return screen;
-}
-
-void selectFirstItem(QComboBox *list)
-{
-    // A list that was never filled has no item 0 to select.
-    if (list->count() > 0)
-        list->setCurrentIndex(0);
-}
 } // namespace
 
-void frmBuildWorkstation::Install()
-{
-    setBuildScreenProcedures(BuildScreenId::WorkStation,
-                             {[](bool mShow) {
-                                  ShowInstance(theScreen(), [] { return new frmBuildWorkstation; }, mShow);
-                              },
-                              [] {
-                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
-                                      screen->Unload();
-                              }});
-}
+void frmBuildWorkstation::Install() { ScreenInstance<frmBuildWorkstation>::Install(BuildScreenId::WorkStation); }
 
-frmBuildWorkstation *frmBuildWorkstation::Loaded()
-{
-    return static_cast<frmBuildWorkstation *>(MaintenanceScreen::Loaded(theScreen()));
-}
+frmBuildWorkstation *frmBuildWorkstation::Loaded() { return ScreenInstance<frmBuildWorkstation>::Loaded(); }
 
 frmBuildWorkstation::frmBuildWorkstation()
     : MaintenanceScreen(QStringLiteral("frmBuildWorkstation"), kHeader, 4755, 5340)
@@ -63,13 +38,8 @@ frmBuildWorkstation::frmBuildWorkstation()
     fgdWorkstation = NewGrid(QStringLiteral("fgdWorkstation"));
     fgdWorkstation->setGeometry(px(60), px(60), px(4635), px(2295));
 
-    lblHint = new QLabel(QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."), fraBody);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    lblHint->setWordWrap(true);
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
-    lblHint->setGeometry(px(60), px(2415), px(4635), px(480));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."),
+                      2415);
 
     struct Field {
         const char *caption;
@@ -101,19 +71,12 @@ frmBuildWorkstation::frmBuildWorkstation()
     cboSection->setEditable(false);
     cboSection->setGeometry(px(1320), px(3780), px(3315), px(315));
 
-    const std::pair<QPushButton **, const char *> buttons[] = {
-        {&cmdNew, "Add &New"}, {&cmdEdit, "&Edit"}, {&cmdDelete, "&Delete"}, {&cmdSave, "&Save"}};
-    int x = 120;
-    for (const auto &[button, caption] : buttons) {
-        *button = new QPushButton(QString::fromLatin1(caption), fraBody);
-        (*button)->setAutoDefault(false);
-        (*button)->setGeometry(px(x), px(4260), px(1080), px(405));
-        x += 1140;
-    }
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    NewCommandButtons(fraBody,
+                      {{&cmdNew, "Add &New", "cmdNew"},
+                       {&cmdEdit, "&Edit", "cmdEdit"},
+                       {&cmdDelete, "&Delete", "cmdDelete"},
+                       {&cmdSave, "&Save", "cmdSave"}},
+                      4260);
 
     // The order Enter's Tab follows.
     setTabOrder(fgdWorkstation, txtWorkstation);
@@ -180,7 +143,7 @@ void frmBuildWorkstation::LoadSections()
             rs.MoveNext();
         }
     }
-    selectFirstItem(cboSection);
+    SelectFirstItem(cboSection);
     rs.Close();
 }
 
@@ -189,7 +152,7 @@ void frmBuildWorkstation::ClearFields()
     txtWorkstation->clear();
     txtSocket->clear();
     chkActive->setChecked(false);
-    selectFirstItem(cboSection);
+    SelectFirstItem(cboSection);
 }
 
 void frmBuildWorkstation::SetButtons(bool bolNew, bool bolEdit, bool bolDelete, bool bolSave)
