@@ -1,5 +1,10 @@
 #include "ScreenParts.h"
 
+#include "core/CurrentUser.h"
+
+#include "platform/Connection.h"
+#include "platform/Recordset.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,4 +39,25 @@ void SelectFirstItem(QComboBox *list)
 {
     if (list->count() > 0)
         list->setCurrentIndex(0);
+}
+
+void FillList(QComboBox *list, const QString &source, const QString &textField,
+              const std::function<void(int n)> &redimension,
+              const std::function<void(int item, const platform::Recordset &rs)> &keep)
+{
+    platform::Recordset rs = SQLConnection().OpenRecordset(source);
+    const int count = rs.RecordCount();
+    if (count > 0) {
+        redimension(count);
+        list->clear();
+        list->addItem(QString());
+        rs.MoveFirst();
+        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
+            keep(k, rs);
+            list->addItem(rs.Text(textField));
+            rs.MoveNext();
+        }
+    }
+    SelectFirstItem(list);
+    rs.Close();
 }

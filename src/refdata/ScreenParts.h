@@ -4,13 +4,19 @@
 
 #include "core/BuildScreens.h"
 
+#include <QComboBox>
+#include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace platform {
+class Recordset;
+}
 
 // Pieces that the maintenance screens build alike.
 
@@ -51,3 +57,25 @@ void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> butto
 
 // Selects item 0 of a list; a list that was never filled has none to select.
 void SelectFirstItem(QComboBox *list);
+
+// Fills a list from the list command's records: a blank item 0, then item k (1-based) with the
+// textField of record k. redimension(n) runs first when there are n > 0 records, and keep(k, rs)
+// takes what the screen keeps of record k, as its id. With no record the list keeps the items it
+// had. Item 0 is selected last, when there is one.
+void FillList(QComboBox *list, const QString &source, const QString &textField,
+              const std::function<void(int n)> &redimension,
+              const std::function<void(int item, const platform::Recordset &rs)> &keep);
+
+// Selects the item whose kept id is `id` (element k - 1 of ids belongs to item k; the spare last
+// element to none), or item 0 when no item has it.
+template <class Id>
+void SelectItemOf(QComboBox *list, const QList<Id> &ids, const Id &id)
+{
+    SelectFirstItem(list);
+    for (int k = 1; k < list->count() && k < ids.size(); ++k) {
+        if (ids[k - 1] == id) {
+            list->setCurrentIndex(k);
+            return;
+        }
+    }
+}

@@ -105,35 +105,15 @@ void frmBuildInstrumentCode::LoadGrid()
 
 void frmBuildInstrumentCode::LoadInstruments()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetInstruments);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrInstrumentId = QList<int>(count + 1, 0);
-        cboInstrument->clear();
-        cboInstrument->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
+    FillList(
+        cboInstrument, kGetInstruments, QStringLiteral("InstrumentName"),
+        [this](int n) { arrInstrumentId = QList<int>(n + 1, 0); },
+        [this](int k, const platform::Recordset &rs) {
             arrInstrumentId[k - 1] = rs.Value(QStringLiteral("InstrumentId")).toInt();
-            cboInstrument->addItem(rs.Text(QStringLiteral("InstrumentName")));
-            rs.MoveNext();
-        }
-    }
-    SelectFirstItem(cboInstrument);
-    rs.Close();
+        });
 }
 
-void frmBuildInstrumentCode::SelectInstrument()
-{
-    SelectFirstItem(cboInstrument);
-    // The spare last element is not searched.
-    for (int i = 0; i + 1 < arrInstrumentId.size(); ++i) {
-        if (arrInstrumentId[i] == intInstrumentId) {
-            if (i + 1 < cboInstrument->count())
-                cboInstrument->setCurrentIndex(i + 1);
-            return;
-        }
-    }
-}
+void frmBuildInstrumentCode::SelectInstrument() { SelectItemOf(cboInstrument, arrInstrumentId, intInstrumentId); }
 
 void frmBuildInstrumentCode::ClearFields()
 {

@@ -340,21 +340,12 @@ void frmBuildReferenceRange::LoadGrid()
 
 void frmBuildReferenceRange::LoadInstruments()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetInstruments);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrListInstrumentId = QList<qint16>(count + 1, 0);
-        cboInstrument->clear();
-        cboInstrument->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
-            cboInstrument->addItem(rs.Text(QStringLiteral("InstrumentName")));
+    FillList(
+        cboInstrument, kGetInstruments, QStringLiteral("InstrumentName"),
+        [this](int n) { arrListInstrumentId = QList<qint16>(n + 1, 0); },
+        [this](int k, const platform::Recordset &rs) {
             arrListInstrumentId[k - 1] = shortId(rs.Text(QStringLiteral("InstrumentId")));
-            rs.MoveNext();
-        }
-    }
-    SelectFirstItem(cboInstrument);
-    rs.Close();
+        });
 }
 
 void frmBuildReferenceRange::LoadSexes()
@@ -379,16 +370,7 @@ void frmBuildReferenceRange::SetFieldColors(bool bolOn)
     }
 }
 
-void frmBuildReferenceRange::SelectInstrument(qint16 id)
-{
-    SelectFirstItem(cboInstrument);
-    for (int k = 1; k < cboInstrument->count(); ++k) {
-        if (arrListInstrumentId.value(k - 1) == id) {
-            cboInstrument->setCurrentIndex(k);
-            return;
-        }
-    }
-}
+void frmBuildReferenceRange::SelectInstrument(qint16 id) { SelectItemOf(cboInstrument, arrListInstrumentId, id); }
 
 QString frmBuildReferenceRange::SexCode() const
 {

@@ -130,21 +130,10 @@ void frmBuildWorkstation::LoadGrid()
 
 void frmBuildWorkstation::LoadSections()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetBarcodedSections);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrSectionID = QStringList(count + 1);
-        cboSection->clear();
-        cboSection->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
-            arrSectionID[k - 1] = rs.Text(QStringLiteral("LabSectionID"));
-            cboSection->addItem(rs.Text(QStringLiteral("LabSection")));
-            rs.MoveNext();
-        }
-    }
-    SelectFirstItem(cboSection);
-    rs.Close();
+    FillList(
+        cboSection, kGetBarcodedSections, QStringLiteral("LabSection"),
+        [this](int n) { arrSectionID = QStringList(n + 1); },
+        [this](int k, const platform::Recordset &rs) { arrSectionID[k - 1] = rs.Text(QStringLiteral("LabSectionID")); });
 }
 
 void frmBuildWorkstation::ClearFields()
@@ -199,16 +188,7 @@ void frmBuildWorkstation::fgdWorkstation_Click()
     SetInputs(false);
     chkActive->setChecked(FlagValue(Cell(fgdWorkstation, colActive)) == 1);
 
-    const QString section = Cell(fgdWorkstation, colSection);
-    int item = 0;
-    for (int i = 0; i + 1 < arrSectionID.size(); ++i) {
-        if (arrSectionID[i] == section) {
-            item = i + 1;
-            break;
-        }
-    }
-    if (item < cboSection->count())
-        cboSection->setCurrentIndex(item);
+    SelectItemOf(cboSection, arrSectionID, Cell(fgdWorkstation, colSection));
 }
 
 void frmBuildWorkstation::cmdNew_Click()
