@@ -1,9 +1,9 @@
 #include "frmBuildExaminations.h"
 
+#include "ScreenParts.h"
 #include "SearchHandOver.h"
 #include "frmSearchExam.h"
 
-#include "core/BuildScreens.h"
 #include "core/CurrentUser.h"
 #include "core/FormUnits.h"
 
@@ -36,12 +36,6 @@ const QString kSearchCaption = QStringLiteral("Search Examination");
 const QColor kFocusBack(0xC0, 0xC0, 0xFF);  // &H00FFC0C0&
 const QColor kDarkBlue(0x00, 0x00, 0x80);
 
-QPointer<MaintenanceScreen> &theScreen()
-{
-    static QPointer<MaintenanceScreen> screen;
-    return screen;
-}
-
 // An editable list that tells before it drops down, so that it can be filled afresh each time.
 class DropDownList : public QComboBox {
 public:
@@ -71,22 +65,9 @@ void setBack(QLineEdit *box, const QColor &colour)
 }
 } // namespace
 
-void frmBuildExaminations::Install()
-{
-    setBuildScreenProcedures(BuildScreenId::Examinations,
-                             {[](bool mShow) {
-                                  ShowInstance(theScreen(), [] { return new frmBuildExaminations; }, mShow);
-                              },
-                              [] {
-                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
-                                      screen->Unload();
-                              }});
-}
+void frmBuildExaminations::Install() { ScreenInstance<frmBuildExaminations>::Install(BuildScreenId::Examinations); }
 
-frmBuildExaminations *frmBuildExaminations::Loaded()
-{
-    return static_cast<frmBuildExaminations *>(MaintenanceScreen::Loaded(theScreen()));
-}
+frmBuildExaminations *frmBuildExaminations::Loaded() { return ScreenInstance<frmBuildExaminations>::Loaded(); }
 
 frmBuildExaminations::frmBuildExaminations()
     : MaintenanceScreen(QStringLiteral("frmBuildExaminations"), kHeader, 10365, 5820)
@@ -191,7 +172,8 @@ frmBuildExaminations::frmBuildExaminations()
     SendTabsOnEnter(txtLISID);
     SendTabsOnEnter(txtInstrumentId);
     ToggleOnEnter(chkProfile);
-    SendTabsOnEnter(chkActive);  // toggled first, below
+    ToggleOnEnter(chkActive);
+    SendTabsOnEnter(chkActive);
     SendTabsOnEnter(cmbLIS);     // the grid is filled first, below
 
     OnRowSelectionAfterPicks(fgdExamination, [this] { RowSelection(); });
@@ -415,11 +397,6 @@ bool frmBuildExaminations::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut) {
             setBack(box, Qt::white);
         }
-    }
-    if (watched == chkActive && isEnter(event)) {
-        chkActive->setChecked(!chkActive->isChecked());
-        MaintenanceScreen::eventFilter(watched, event);  // then the Tab
-        return true;
     }
     if (watched == cmbLIS && isEnter(event)) {
         Trapped(kHeader, [this] { LoadGrid(cmbLIS->currentText()); });
