@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-QLabel *NewHint(QWidget *body, const QString &text, int yTwips)
+QLabel *NewHint(QWidget *body, const QString &text, int yTwips, int widthTwips, int heightTwips)
 {
     auto *hint = new QLabel(text, body);
     hint->setObjectName(QStringLiteral("lblHint"));
@@ -17,14 +17,14 @@ QLabel *NewHint(QWidget *body, const QString &text, int yTwips)
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
-    hint->setGeometry(MaintenanceScreen::px(60), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(4635),
-                      MaintenanceScreen::px(480));
+    hint->setGeometry(MaintenanceScreen::px(60), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(widthTwips),
+                      MaintenanceScreen::px(heightTwips));
     return hint;
 }
 
-void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips)
+void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips, int xTwips)
 {
-    int x = 120;
+    int x = xTwips;
     for (const CommandButton &b : buttons) {
         QPushButton *button = *b.button = new QPushButton(QString::fromLatin1(b.caption), body);
         button->setObjectName(QString::fromLatin1(b.objectName));

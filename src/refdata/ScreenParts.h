@@ -42,18 +42,18 @@ struct ScreenInstance {
     static Screen *Loaded() { return static_cast<Screen *>(MaintenanceScreen::Loaded(slot())); }
 };
 
-// The light-green band under the grid that tells the operator to click the list; y in twips of the
-// body frame.
-QLabel *NewHint(QWidget *body, const QString &text, int yTwips);
+// The light-green band under the grid that tells the operator to click the list; y, width and
+// height in twips of the body frame.
+QLabel *NewHint(QWidget *body, const QString &text, int yTwips, int widthTwips = 4635, int heightTwips = 480);
 
-// The row of command buttons ("Add &New", "&Edit" or "&Rename", "&Delete", "&Save"), left to right
-// at y twips of the body frame.
+// The row of command buttons ("Add &New", "&Edit" or "&Rename", "&Delete", "&Save", ...), left to
+// right from x twips at y twips of the body frame.
 struct CommandButton {
     QPushButton **button;  // where the button is stored
     const char *caption;
     const char *objectName;
 };
-void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips);
+void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips, int xTwips = 120);
 
 // Selects item 0 of a list; a list that was never filled has none to select.
 void SelectFirstItem(QComboBox *list);

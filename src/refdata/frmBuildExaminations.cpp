@@ -85,12 +85,9 @@ frmBuildExaminations::frmBuildExaminations()
     fgdExamination = NewGrid(QStringLiteral("fgdExamination"));
     fgdExamination->setGeometry(px(60), px(60), px(10245), px(2415));
 
-    lblHint = new QLabel(QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), fraBody);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
-    lblHint->setGeometry(px(60), px(2535), px(10245), px(360));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 2535, 10245,
+                      360);
+    lblHint->setWordWrap(false);  // one line across the screen
 
     const auto label = [this](const char *text, int x, int y, int w) {
         auto *l = new QLabel(QString::fromLatin1(text), fraBody);
@@ -145,14 +142,7 @@ frmBuildExaminations::frmBuildExaminations()
     chkActive->setObjectName(QStringLiteral("chkActive"));
     chkActive->setGeometry(px(4860), px(4215), px(1200), px(315));
 
-    cmdEdit = new QPushButton(QStringLiteral("&Edit"), fraBody);
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdSave = new QPushButton(QStringLiteral("&Save"), fraBody);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdEdit->setGeometry(px(8040), px(4650), px(1080), px(405));
-    cmdSave->setGeometry(px(9180), px(4650), px(1080), px(405));
-    cmdEdit->setAutoDefault(false);
-    cmdSave->setAutoDefault(false);
+    NewCommandButtons(fraBody, {{&cmdEdit, "&Edit", "cmdEdit"}, {&cmdSave, "&Save", "cmdSave"}}, 4650, 8040);
 
     // The order Enter's Tab follows: LIS ID, the identifier, the two flags, then Save.
     setTabOrder(txtSearch, cmdSearch);

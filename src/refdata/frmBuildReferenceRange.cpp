@@ -125,8 +125,8 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     fgdRefRange = NewGrid(QStringLiteral("fgdRefRange"));
     fgdRefRange->setGeometry(px(60), px(60), px(9435), px(3255));
 
-    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 3375);
-    lblHint->setGeometry(px(60), px(3375), px(9435), px(360));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 3375, 9435,
+                      360);
 
     QLabel *searchCaption = caption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2700);
     QFont bold = searchCaption->font();
@@ -206,16 +206,14 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     txtRefRange->setEnabled(false);
     fraProperties->setEnabled(false);
 
-    cmdEdit = button(fraBody, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = button(fraBody, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdCancel = button(fraBody, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
-    cmdSave = button(fraBody, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    int x = 4935;
-    for (QPushButton *b : {cmdEdit, cmdDelete, cmdCancel, cmdSave}) {
-        b->setGeometry(px(x), px(7470), px(1080), px(405));
+    NewCommandButtons(fraBody,
+                      {{&cmdEdit, "&Edit", "cmdEdit"},
+                       {&cmdDelete, "&Delete", "cmdDelete"},
+                       {&cmdCancel, "&Cancel", "cmdCancel"},
+                       {&cmdSave, "&Save", "cmdSave"}},
+                      7470, 4935);
+    for (QPushButton *b : {cmdEdit, cmdDelete, cmdCancel, cmdSave})
         b->setEnabled(false);
-        x += 1140;
-    }
     // Esc presses Cancel, as its Cancel property does: only while it is enabled.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
