@@ -53,14 +53,8 @@ struct World : ScreenWorld<frmBuildExaminations> {
 // Edit and Save, then the inputs LIS ID, Profile, Active and LIS, as "1" and "0".
 QString states(const frmBuildExaminations &s)
 {
-    QString text;
-    for (const QWidget *w : {static_cast<const QWidget *>(s.cmdEdit), static_cast<const QWidget *>(s.cmdSave)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    text += QLatin1Char(' ');
-    for (const QWidget *w : {static_cast<const QWidget *>(s.txtLISID), static_cast<const QWidget *>(s.chkProfile),
-                             static_cast<const QWidget *>(s.chkActive), static_cast<const QWidget *>(s.txtInstrumentId)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return text;
+    return enabled({s.cmdEdit, s.cmdSave}) + QLatin1Char(' ') +
+           enabled({s.txtLISID, s.chkProfile, s.chkActive, s.txtInstrumentId});
 }
 
 // Section/code/LIS ID/name/profile/active/identifier.
