@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 QLabel *NewHint(QWidget *body, const QString &text, int yTwips, int widthTwips, int heightTwips)
@@ -22,13 +23,44 @@ QLabel *NewHint(QWidget *body, const QString &text, int yTwips, int widthTwips, 
     return hint;
 }
 
+QLabel *NewCaption(QWidget *parent, const QString &text, int xTwips, int yTwips, int widthTwips)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(MaintenanceScreen::px(xTwips), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(widthTwips),
+                       MaintenanceScreen::px(315));
+    return label;
+}
+
+QLineEdit *NewSearchBox(QWidget *parent, const QString &objectName)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setMaxLength(50);
+    QFont f = box->font();
+    f.setBold(true);
+    box->setFont(f);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    box->setPalette(p);
+    return box;
+}
+
+QPushButton *NewButton(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
 void NewCommandButtons(QWidget *body, std::initializer_list<CommandButton> buttons, int yTwips, int xTwips)
 {
     int x = xTwips;
     for (const CommandButton &b : buttons) {
-        QPushButton *button = *b.button = new QPushButton(QString::fromLatin1(b.caption), body);
-        button->setObjectName(QString::fromLatin1(b.objectName));
-        button->setAutoDefault(false);
+        QPushButton *button = *b.button =
+            NewButton(body, QString::fromLatin1(b.objectName), QString::fromLatin1(b.caption));
         button->setGeometry(MaintenanceScreen::px(x), MaintenanceScreen::px(yTwips), MaintenanceScreen::px(1080),
                                MaintenanceScreen::px(405));
         x += 1140;

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -45,6 +46,15 @@ struct ScreenInstance {
 // The light-green band under the grid that tells the operator to click the list; y, width and
 // height in twips of the body frame.
 QLabel *NewHint(QWidget *body, const QString &text, int yTwips, int widthTwips = 4635, int heightTwips = 480);
+
+// A field's caption, 315 twips high; places in twips of the parent.
+QLabel *NewCaption(QWidget *parent, const QString &text, int xTwips, int yTwips, int widthTwips);
+
+// A search box: tool-tip background, bold, at most 50 characters.
+QLineEdit *NewSearchBox(QWidget *parent, const QString &objectName);
+
+// A button that Enter in another control does not press.
+QPushButton *NewButton(QWidget *parent, const QString &objectName, const QString &text);
 
 // The row of command buttons ("Add &New", "&Edit" or "&Rename", "&Delete", "&Save", ...), left to
 // right from x twips at y twips of the body frame.

@@ -90,9 +90,7 @@ frmBuildExaminations::frmBuildExaminations()
     lblHint->setWordWrap(false);  // one line across the screen
 
     const auto label = [this](const char *text, int x, int y, int w) {
-        auto *l = new QLabel(QString::fromLatin1(text), fraBody);
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(px(x), px(y), px(w), px(315));
+        NewCaption(fraBody, QString::fromLatin1(text), x, y, w);
     };
     const auto box = [this](const char *name, int x, int y, int w) {
         auto *b = new QLineEdit(fraBody);
@@ -102,18 +100,10 @@ frmBuildExaminations::frmBuildExaminations()
     };
 
     label("Search (Code/Exam Name)", 120, 2985, 2100);
-    txtSearch = box("txtSearch", 2280, 2955, 3600);
-    txtSearch->setMaxLength(50);
-    QFont bold = txtSearch->font();
-    bold.setBold(true);
-    txtSearch->setFont(bold);
-    QPalette tip = txtSearch->palette();
-    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-    txtSearch->setPalette(tip);
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraBody);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setAutoDefault(false);
+    txtSearch = NewSearchBox(fraBody, QStringLiteral("txtSearch"));
+    txtSearch->setGeometry(px(2280), px(2955), px(3600), px(315));
+    const QFont bold = txtSearch->font();
+    cmdSearch = NewButton(fraBody, QStringLiteral("cmdSearch"), QStringLiteral("..."));
     cmdSearch->setGeometry(px(5940), px(2955), px(435), px(315));
 
     label("Section", 120, 3435, 1080);

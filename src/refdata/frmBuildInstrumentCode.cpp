@@ -38,11 +38,8 @@ frmBuildInstrumentCode::frmBuildInstrumentCode()
     lblHint = NewHint(fraBody,
                       QStringLiteral("Click on the list above to select an instrument code for EDIT or DELETE."), 2415);
 
-    for (const auto &[caption, y] : {std::pair{"Code", 3000}, std::pair{"Instrument", 3390}}) {
-        auto *label = new QLabel(QString::fromLatin1(caption), fraBody);
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(px(120), px(y), px(1140), px(315));
-    }
+    NewCaption(fraBody, QStringLiteral("Code"), 120, 3000, 1140);
+    NewCaption(fraBody, QStringLiteral("Instrument"), 120, 3390, 1140);
 
     txtCode = new QLineEdit(fraBody);
     txtCode->setObjectName(QStringLiteral("txtCode"));

@@ -41,16 +41,9 @@ frmBuildWorkstation::frmBuildWorkstation()
     lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."),
                       2415);
 
-    struct Field {
-        const char *caption;
-        int y;
-    };
-    const Field captions[] = {{"Workstation", 3000}, {"Socket", 3390}, {"Section", 3780}};
-    for (const Field &f : captions) {
-        auto *label = new QLabel(QString::fromLatin1(f.caption), fraBody);
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(px(120), px(f.y), px(1140), px(315));
-    }
+    NewCaption(fraBody, QStringLiteral("Workstation"), 120, 3000, 1140);
+    NewCaption(fraBody, QStringLiteral("Socket"), 120, 3390, 1140);
+    NewCaption(fraBody, QStringLiteral("Section"), 120, 3780, 1140);
 
     txtWorkstation = new QLineEdit(fraBody);
     txtWorkstation->setObjectName(QStringLiteral("txtWorkstation"));
