@@ -295,13 +295,8 @@ void frmBuildExaminations::cmbLIS_Click()
 
 void frmBuildExaminations::cmdSearch_Click()
 {
-    const QString text = txtSearch->text().trimmed();
-    if (text.isEmpty())
+    if (!frmSearchExam::HandOver(txtSearch->text(), 0))
         return;
-    strPickedExamCode.clear();
-    strPickedExamName.clear();
-    strSearchText = text;
-    intSearchMode = 0;
     if (!Trapped(kSearchCaption, [this] { frmSearchExam::ShowModal(this); }))
         return;
 

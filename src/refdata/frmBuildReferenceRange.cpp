@@ -476,13 +476,8 @@ void frmBuildReferenceRange::SelectRow()
 
 void frmBuildReferenceRange::cmdSearch_Click()
 {
-    const QString text = txtSearch->text().trimmed();
-    if (text.isEmpty())
+    if (!frmSearchExam::HandOver(txtSearch->text(), 1))
         return;
-    strPickedExamCode.clear();
-    strPickedExamName.clear();
-    strSearchText = text;
-    intSearchMode = 1;
     Trapped(QStringLiteral("Search Examination"), [this] { frmSearchExam::ShowModal(this); });
 
     ClearFields();

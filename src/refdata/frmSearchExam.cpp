@@ -19,6 +19,18 @@ void frmSearchExam::ShowModal(QWidget *owner)
     dialog.RunModal();
 }
 
+bool frmSearchExam::HandOver(const QString &typed, qint16 mode)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return false;
+    strPickedExamCode.clear();
+    strPickedExamName.clear();
+    strSearchText = text;
+    intSearchMode = mode;
+    return true;
+}
+
 frmSearchExam::frmSearchExam(QWidget *owner)
     : SearchDialog(owner, QStringLiteral("frmSearchExam"), QStringLiteral("Laboratory Examinations"),
                    QStringLiteral("Double-click on the list below to select examination."),
