@@ -9,6 +9,7 @@
 
 #include "platform/Prompt.h"
 
+#include <QComboBox>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -84,5 +85,14 @@ inline QStringList headers(const QTableWidget *grid)
     QStringList texts;
     for (int c = 0; c < grid->columnCount(); ++c)
         texts << grid->horizontalHeaderItem(c)->text();
+    return texts;
+}
+
+// The texts of a list's items.
+inline QStringList items(const QComboBox *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
     return texts;
 }

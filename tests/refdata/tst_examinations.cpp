@@ -70,14 +70,6 @@ QString fields(const frmBuildExaminations &s)
 // active one (as right after a modal dialog has closed).
 QWidget *focused(const QWidget *screen) { return screen->window()->focusWidget(); }
 
-QStringList items(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
-}
-
 // Runs the search for the text and picks the first examination found.
 void searchAndPickFirst(frmBuildExaminations &s, const QString &text)
 {

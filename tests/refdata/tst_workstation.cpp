@@ -83,10 +83,7 @@ private Q_SLOTS:
         QCOMPARE(states(s), QStringLiteral("1000 0000"));
         QCOMPARE(fields(s), QStringLiteral("//0/"));
         // Only the barcoded sections are offered, after the blank item.
-        QStringList items;
-        for (int i = 0; i < s.cboSection->count(); ++i)
-            items << s.cboSection->itemText(i);
-        QCOMPARE(items, (QStringList{"", "HEMATOLOGY", "CLINICAL CHEMISTRY"}));
+        QCOMPARE(items(s.cboSection), (QStringList{"", "HEMATOLOGY", "CLINICAL CHEMISTRY"}));
         QCOMPARE(s.arrSectionID, (QStringList{"01", "02", ""}));
 
         // Opened again: the same instance, brought forward, not loaded a second time.
