@@ -4,6 +4,7 @@
 
 #include "core/FormUnits.h"
 
+#include "platform/Prompt.h"
 #include "platform/Recordset.h"
 
 #include <QHeaderView>
@@ -128,6 +129,13 @@ QString SearchDialog::CellText(int row, int column) const
 {
     const QTableWidgetItem *item = grid->item(row, column);
     return item ? item->text() : QString();
+}
+
+void SearchDialog::NothingFound(platform::Recordset &rs, const QString &text, const QString &caption)
+{
+    rs.Close();
+    reject();
+    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, caption);
 }
 
 bool SearchDialog::eventFilter(QObject *watched, QEvent *event)

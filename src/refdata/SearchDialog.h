@@ -51,6 +51,9 @@ protected:
     // given), in the order received, and the blank row last, which is made current.
     void FillRows(platform::Recordset &rs, const QStringList &fields, const QList<Qt::Alignment> &alignments = {});
     QString CellText(int row, int column) const;
+    // A search that found nothing: the records are closed, the dialog closes with nothing picked
+    // and the operator is told (exclamation box with the caption).
+    void NothingFound(platform::Recordset &rs, const QString &text, const QString &caption);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

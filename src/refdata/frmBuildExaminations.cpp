@@ -1,9 +1,9 @@
 #include "frmBuildExaminations.h"
 
+#include "ScreenParts.h"
 #include "SearchHandOver.h"
 #include "frmSearchExam.h"
 
-#include "core/BuildScreens.h"
 #include "core/CurrentUser.h"
 #include "core/FormUnits.h"
 
@@ -36,12 +36,6 @@ const QString kSearchCaption = QStringLiteral("Search Examination");
 const QColor kFocusBack(0xC0, 0xC0, 0xFF);  // &H00FFC0C0&
 const QColor kDarkBlue(0x00, 0x00, 0x80);
 
-QPointer<MaintenanceScreen> &theScreen()
-{
-    static QPointer<MaintenanceScreen> screen;
-    return screen;
-}
-
 // An editable list that tells before it drops down, so that it can be filled afresh each time.
 class DropDownList : public QComboBox {
 public:
@@ -71,22 +65,9 @@ void setBack(QLineEdit *box, const QColor &colour)
 }
 } // namespace
 
-void frmBuildExaminations::Install()
-{
-    setBuildScreenProcedures(BuildScreenId::Examinations,
-                             {[](bool mShow) {
-                                  ShowInstance(theScreen(), [] { return new frmBuildExaminations; }, mShow);
-                              },
-                              [] {
-                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
-                                      screen->Unload();
-                              }});
-}
+void frmBuildExaminations::Install() { ScreenInstance<frmBuildExaminations>::Install(BuildScreenId::Examinations); }
 
-frmBuildExaminations *frmBuildExaminations::Loaded()
-{
-    return static_cast<frmBuildExaminations *>(MaintenanceScreen::Loaded(theScreen()));
-}
+frmBuildExaminations *frmBuildExaminations::Loaded() { return ScreenInstance<frmBuildExaminations>::Loaded(); }
 
 frmBuildExaminations::frmBuildExaminations()
     : MaintenanceScreen(QStringLiteral("frmBuildExaminations"), kHeader, 10365, 5820)
@@ -104,17 +85,12 @@ frmBuildExaminations::frmBuildExaminations()
     fgdExamination = NewGrid(QStringLiteral("fgdExamination"));
     fgdExamination->setGeometry(px(60), px(60), px(10245), px(2415));
 
-    lblHint = new QLabel(QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), fraBody);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
-    lblHint->setGeometry(px(60), px(2535), px(10245), px(360));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 2535, 10245,
+                      360);
+    lblHint->setWordWrap(false);  // one line across the screen
 
     const auto label = [this](const char *text, int x, int y, int w) {
-        auto *l = new QLabel(QString::fromLatin1(text), fraBody);
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(px(x), px(y), px(w), px(315));
+        NewCaption(fraBody, QString::fromLatin1(text), x, y, w);
     };
     const auto box = [this](const char *name, int x, int y, int w) {
         auto *b = new QLineEdit(fraBody);
@@ -124,18 +100,10 @@ frmBuildExaminations::frmBuildExaminations()
     };
 
     label("Search (Code/Exam Name)", 120, 2985, 2100);
-    txtSearch = box("txtSearch", 2280, 2955, 3600);
-    txtSearch->setMaxLength(50);
-    QFont bold = txtSearch->font();
-    bold.setBold(true);
-    txtSearch->setFont(bold);
-    QPalette tip = txtSearch->palette();
-    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-    txtSearch->setPalette(tip);
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraBody);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setAutoDefault(false);
+    txtSearch = NewSearchBox(fraBody, QStringLiteral("txtSearch"));
+    txtSearch->setGeometry(px(2280), px(2955), px(3600), px(315));
+    const QFont bold = txtSearch->font();
+    cmdSearch = NewButton(fraBody, QStringLiteral("cmdSearch"), QStringLiteral("..."));
     cmdSearch->setGeometry(px(5940), px(2955), px(435), px(315));
 
     label("Section", 120, 3435, 1080);
@@ -164,14 +132,7 @@ frmBuildExaminations::frmBuildExaminations()
     chkActive->setObjectName(QStringLiteral("chkActive"));
     chkActive->setGeometry(px(4860), px(4215), px(1200), px(315));
 
-    cmdEdit = new QPushButton(QStringLiteral("&Edit"), fraBody);
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdSave = new QPushButton(QStringLiteral("&Save"), fraBody);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdEdit->setGeometry(px(8040), px(4650), px(1080), px(405));
-    cmdSave->setGeometry(px(9180), px(4650), px(1080), px(405));
-    cmdEdit->setAutoDefault(false);
-    cmdSave->setAutoDefault(false);
+    NewCommandButtons(fraBody, {{&cmdEdit, "&Edit", "cmdEdit"}, {&cmdSave, "&Save", "cmdSave"}}, 4650, 8040);
 
     // The order Enter's Tab follows: LIS ID, the identifier, the two flags, then Save.
     setTabOrder(txtSearch, cmdSearch);
@@ -191,7 +152,8 @@ frmBuildExaminations::frmBuildExaminations()
     SendTabsOnEnter(txtLISID);
     SendTabsOnEnter(txtInstrumentId);
     ToggleOnEnter(chkProfile);
-    SendTabsOnEnter(chkActive);  // toggled first, below
+    ToggleOnEnter(chkActive);
+    SendTabsOnEnter(chkActive);
     SendTabsOnEnter(cmbLIS);     // the grid is filled first, below
 
     OnRowSelectionAfterPicks(fgdExamination, [this] { RowSelection(); });
@@ -333,13 +295,8 @@ void frmBuildExaminations::cmbLIS_Click()
 
 void frmBuildExaminations::cmdSearch_Click()
 {
-    const QString text = txtSearch->text().trimmed();
-    if (text.isEmpty())
+    if (!frmSearchExam::HandOver(txtSearch->text(), 0))
         return;
-    strPickedExamCode.clear();
-    strPickedExamName.clear();
-    strSearchText = text;
-    intSearchMode = 0;
     if (!Trapped(kSearchCaption, [this] { frmSearchExam::ShowModal(this); }))
         return;
 
@@ -415,11 +372,6 @@ bool frmBuildExaminations::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut) {
             setBack(box, Qt::white);
         }
-    }
-    if (watched == chkActive && isEnter(event)) {
-        chkActive->setChecked(!chkActive->isChecked());
-        MaintenanceScreen::eventFilter(watched, event);  // then the Tab
-        return true;
     }
     if (watched == cmbLIS && isEnter(event)) {
         Trapped(kHeader, [this] { LoadGrid(cmbLIS->currentText()); });

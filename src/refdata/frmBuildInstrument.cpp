@@ -39,9 +39,7 @@ frmBuildInstrument::frmBuildInstrument()
     lblHint = NewHint(fraBody,
                       QStringLiteral("Click on the list above to select an instrument for RENAME or DELETE."), 2415);
 
-    auto *label = new QLabel(QStringLiteral("Instrument Name"), fraBody);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(px(120), px(3000), px(1320), px(315));
+    NewCaption(fraBody, QStringLiteral("Instrument Name"), 120, 3000, 1320);
 
     txtInstrument = new QLineEdit(fraBody);
     txtInstrument->setObjectName(QStringLiteral("txtInstrument"));

@@ -38,11 +38,8 @@ frmBuildInstrumentCode::frmBuildInstrumentCode()
     lblHint = NewHint(fraBody,
                       QStringLiteral("Click on the list above to select an instrument code for EDIT or DELETE."), 2415);
 
-    for (const auto &[caption, y] : {std::pair{"Code", 3000}, std::pair{"Instrument", 3390}}) {
-        auto *label = new QLabel(QString::fromLatin1(caption), fraBody);
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(px(120), px(y), px(1140), px(315));
-    }
+    NewCaption(fraBody, QStringLiteral("Code"), 120, 3000, 1140);
+    NewCaption(fraBody, QStringLiteral("Instrument"), 120, 3390, 1140);
 
     txtCode = new QLineEdit(fraBody);
     txtCode->setObjectName(QStringLiteral("txtCode"));
@@ -105,35 +102,15 @@ void frmBuildInstrumentCode::LoadGrid()
 
 void frmBuildInstrumentCode::LoadInstruments()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetInstruments);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrInstrumentId = QList<int>(count + 1, 0);
-        cboInstrument->clear();
-        cboInstrument->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
+    FillList(
+        cboInstrument, kGetInstruments, QStringLiteral("InstrumentName"),
+        [this](int n) { arrInstrumentId = QList<int>(n + 1, 0); },
+        [this](int k, const platform::Recordset &rs) {
             arrInstrumentId[k - 1] = rs.Value(QStringLiteral("InstrumentId")).toInt();
-            cboInstrument->addItem(rs.Text(QStringLiteral("InstrumentName")));
-            rs.MoveNext();
-        }
-    }
-    SelectFirstItem(cboInstrument);
-    rs.Close();
+        });
 }
 
-void frmBuildInstrumentCode::SelectInstrument()
-{
-    SelectFirstItem(cboInstrument);
-    // The spare last element is not searched.
-    for (int i = 0; i + 1 < arrInstrumentId.size(); ++i) {
-        if (arrInstrumentId[i] == intInstrumentId) {
-            if (i + 1 < cboInstrument->count())
-                cboInstrument->setCurrentIndex(i + 1);
-            return;
-        }
-    }
-}
+void frmBuildInstrumentCode::SelectInstrument() { SelectItemOf(cboInstrument, arrInstrumentId, intInstrumentId); }
 
 void frmBuildInstrumentCode::ClearFields()
 {

@@ -53,39 +53,6 @@ QLabel *boxedLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-QLabel *caption(QWidget *parent, const QString &text, int x, int y, int w)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(MaintenanceScreen::px(x), MaintenanceScreen::px(y), MaintenanceScreen::px(w),
-                       MaintenanceScreen::px(315));
-    return label;
-}
-
-// The search boxes: tool-tip background, bold, at most 50 characters.
-QLineEdit *searchBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(50);
-    QFont f = box->font();
-    f.setBold(true);
-    box->setFont(f);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
-    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
-    box->setPalette(p);
-    return box;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = {})
 {
     auto *item = new QTableWidgetItem(text);
@@ -125,16 +92,16 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     fgdRefRange = NewGrid(QStringLiteral("fgdRefRange"));
     fgdRefRange->setGeometry(px(60), px(60), px(9435), px(3255));
 
-    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 3375);
-    lblHint->setGeometry(px(60), px(3375), px(9435), px(360));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select EXAMINATION for EDITING."), 3375, 9435,
+                      360);
 
-    QLabel *searchCaption = caption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2700);
+    QLabel *searchCaption = NewCaption(fraBody, QStringLiteral("Search (Code/Exam Name)"), 120, 3840, 2700);
     QFont bold = searchCaption->font();
     bold.setBold(true);
     searchCaption->setFont(bold);
-    txtSearch = searchBox(fraBody, QStringLiteral("txtSearch"));
+    txtSearch = NewSearchBox(fraBody, QStringLiteral("txtSearch"));
     txtSearch->setGeometry(px(2880), px(3810), px(3600), px(330));
-    cmdSearch = button(fraBody, QStringLiteral("cmdSearch"), QStringLiteral("..."));
+    cmdSearch = NewButton(fraBody, QStringLiteral("cmdSearch"), QStringLiteral("..."));
     cmdSearch->setGeometry(px(6540), px(3810), px(375), px(330));
 
     fraProperties = new QFrame(fraBody);
@@ -147,16 +114,16 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     lblExam = boxedLabel(fraProperties, QStringLiteral("lblExam"));
     lblExam->setGeometry(px(1380), px(180), px(4200), px(315));
 
-    caption(fraProperties, QStringLiteral("Instrument"), 120, 660, 1080);
+    NewCaption(fraProperties, QStringLiteral("Instrument"), 120, 660, 1080);
     cboInstrument = new QComboBox(fraProperties);
     cboInstrument->setObjectName(QStringLiteral("cboInstrument"));
     cboInstrument->setGeometry(px(1260), px(660), px(2400), px(315));
-    caption(fraProperties, QStringLiteral("Unit"), 3780, 660, 540);
+    NewCaption(fraProperties, QStringLiteral("Unit"), 3780, 660, 540);
     txtUnit = new QLineEdit(fraProperties);
     txtUnit->setObjectName(QStringLiteral("txtUnit"));
     txtUnit->setGeometry(px(4380), px(660), px(1200), px(315));
 
-    caption(fraProperties, QStringLiteral("Sex"), 120, 1110, 1080);
+    NewCaption(fraProperties, QStringLiteral("Sex"), 120, 1110, 1080);
     cboSex = new QComboBox(fraProperties);
     cboSex->setObjectName(QStringLiteral("cboSex"));
     cboSex->setGeometry(px(1260), px(1110), px(1500), px(315));
@@ -165,10 +132,10 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     chkSex->setObjectName(QStringLiteral("chkSex"));
     chkSex->setGeometry(px(2880), px(1110), px(1500), px(315));
 
-    caption(fraProperties, QStringLiteral("Specimen "), 120, 1560, 1080);
-    txtSpecCode = searchBox(fraProperties, QStringLiteral("txtSpecCode"));
+    NewCaption(fraProperties, QStringLiteral("Specimen "), 120, 1560, 1080);
+    txtSpecCode = NewSearchBox(fraProperties, QStringLiteral("txtSpecCode"));
     txtSpecCode->setGeometry(px(1260), px(1560), px(1200), px(315));
-    cmdSearchSpecimen = button(fraProperties, QStringLiteral("cmdSearchSpecimen"), QStringLiteral("..."));
+    cmdSearchSpecimen = NewButton(fraProperties, QStringLiteral("cmdSearchSpecimen"), QStringLiteral("..."));
     cmdSearchSpecimen->setGeometry(px(2520), px(1560), px(375), px(315));
     lblSpecimen = boxedLabel(fraProperties, QStringLiteral("lblSpecimen"));
     lblSpecimen->setGeometry(px(2955), px(1560), px(2625), px(315));
@@ -184,13 +151,13 @@ frmBuildReferenceRange::frmBuildReferenceRange()
         optRangeType[i]->setGeometry(px(120 + 1500 * i), px(300), px(1380), px(315));
         m_rangeTypes->addButton(optRangeType[i], i);
     }
-    caption(fraRange, QStringLiteral("Lower Limit"), 120, 720, 1260);
+    NewCaption(fraRange, QStringLiteral("Lower Limit"), 120, 720, 1260);
     txtLowerLimit = new QLineEdit(fraRange);
     txtLowerLimit->setObjectName(QStringLiteral("txtLowerLimit"));
     txtLowerLimit->setAlignment(Qt::AlignRight);
     txtLowerLimit->setGeometry(px(1440), px(720), px(2040), px(315));
     txtLowerLimit->setEnabled(false);
-    caption(fraRange, QStringLiteral("Upper Limit"), 120, 1110, 1260);
+    NewCaption(fraRange, QStringLiteral("Upper Limit"), 120, 1110, 1260);
     txtUpperLimit = new QLineEdit(fraRange);
     txtUpperLimit->setObjectName(QStringLiteral("txtUpperLimit"));
     txtUpperLimit->setAlignment(Qt::AlignRight);
@@ -206,16 +173,14 @@ frmBuildReferenceRange::frmBuildReferenceRange()
     txtRefRange->setEnabled(false);
     fraProperties->setEnabled(false);
 
-    cmdEdit = button(fraBody, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = button(fraBody, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdCancel = button(fraBody, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
-    cmdSave = button(fraBody, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    int x = 4935;
-    for (QPushButton *b : {cmdEdit, cmdDelete, cmdCancel, cmdSave}) {
-        b->setGeometry(px(x), px(7470), px(1080), px(405));
+    NewCommandButtons(fraBody,
+                      {{&cmdEdit, "&Edit", "cmdEdit"},
+                       {&cmdDelete, "&Delete", "cmdDelete"},
+                       {&cmdCancel, "&Cancel", "cmdCancel"},
+                       {&cmdSave, "&Save", "cmdSave"}},
+                      7470, 4935);
+    for (QPushButton *b : {cmdEdit, cmdDelete, cmdCancel, cmdSave})
         b->setEnabled(false);
-        x += 1140;
-    }
     // Esc presses Cancel, as its Cancel property does: only while it is enabled.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -340,21 +305,12 @@ void frmBuildReferenceRange::LoadGrid()
 
 void frmBuildReferenceRange::LoadInstruments()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetInstruments);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrListInstrumentId = QList<qint16>(count + 1, 0);
-        cboInstrument->clear();
-        cboInstrument->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
-            cboInstrument->addItem(rs.Text(QStringLiteral("InstrumentName")));
+    FillList(
+        cboInstrument, kGetInstruments, QStringLiteral("InstrumentName"),
+        [this](int n) { arrListInstrumentId = QList<qint16>(n + 1, 0); },
+        [this](int k, const platform::Recordset &rs) {
             arrListInstrumentId[k - 1] = shortId(rs.Text(QStringLiteral("InstrumentId")));
-            rs.MoveNext();
-        }
-    }
-    SelectFirstItem(cboInstrument);
-    rs.Close();
+        });
 }
 
 void frmBuildReferenceRange::LoadSexes()
@@ -379,16 +335,7 @@ void frmBuildReferenceRange::SetFieldColors(bool bolOn)
     }
 }
 
-void frmBuildReferenceRange::SelectInstrument(qint16 id)
-{
-    SelectFirstItem(cboInstrument);
-    for (int k = 1; k < cboInstrument->count(); ++k) {
-        if (arrListInstrumentId.value(k - 1) == id) {
-            cboInstrument->setCurrentIndex(k);
-            return;
-        }
-    }
-}
+void frmBuildReferenceRange::SelectInstrument(qint16 id) { SelectItemOf(cboInstrument, arrListInstrumentId, id); }
 
 QString frmBuildReferenceRange::SexCode() const
 {
@@ -529,13 +476,8 @@ void frmBuildReferenceRange::SelectRow()
 
 void frmBuildReferenceRange::cmdSearch_Click()
 {
-    const QString text = txtSearch->text().trimmed();
-    if (text.isEmpty())
+    if (!frmSearchExam::HandOver(txtSearch->text(), 1))
         return;
-    strPickedExamCode.clear();
-    strPickedExamName.clear();
-    strSearchText = text;
-    intSearchMode = 1;
     Trapped(QStringLiteral("Search Examination"), [this] { frmSearchExam::ShowModal(this); });
 
     ClearFields();

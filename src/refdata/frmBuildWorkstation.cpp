@@ -1,6 +1,7 @@
 #include "frmBuildWorkstation.h"
 
-#include "core/BuildScreens.h"
+#include "ScreenParts.h"
+
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
 
@@ -24,37 +25,11 @@ const QString kHeader = QStringLiteral("Build Workstation");
 const QString kSaveCaption = QStringLiteral("Save Workstation");
 const QString kUpdateCaption = QStringLiteral("Update Workstation");
 const QString kDeleteCaption = QStringLiteral("Delete Workstation");
-
-QPointer<MaintenanceScreen> &theScreen()
-{
-    static QPointer<MaintenanceScreen> screen;
-    return screen;
-}
-
-void selectFirstItem(QComboBox *list)
-{
-    // A list that was never filled has no item 0 to select.
-    if (list->count() > 0)
-        list->setCurrentIndex(0);
-}
 } // namespace
 
-void frmBuildWorkstation::Install()
-{
-    setBuildScreenProcedures(BuildScreenId::WorkStation,
-                             {[](bool mShow) {
-                                  ShowInstance(theScreen(), [] { return new frmBuildWorkstation; }, mShow);
-                              },
-                              [] {
-                                  if (MaintenanceScreen *screen = MaintenanceScreen::Loaded(theScreen()))
-                                      screen->Unload();
-                              }});
-}
+void frmBuildWorkstation::Install() { ScreenInstance<frmBuildWorkstation>::Install(BuildScreenId::WorkStation); }
 
-frmBuildWorkstation *frmBuildWorkstation::Loaded()
-{
-    return static_cast<frmBuildWorkstation *>(MaintenanceScreen::Loaded(theScreen()));
-}
+frmBuildWorkstation *frmBuildWorkstation::Loaded() { return ScreenInstance<frmBuildWorkstation>::Loaded(); }
 
 frmBuildWorkstation::frmBuildWorkstation()
     : MaintenanceScreen(QStringLiteral("frmBuildWorkstation"), kHeader, 4755, 5340)
@@ -63,24 +38,12 @@ frmBuildWorkstation::frmBuildWorkstation()
     fgdWorkstation = NewGrid(QStringLiteral("fgdWorkstation"));
     fgdWorkstation->setGeometry(px(60), px(60), px(4635), px(2295));
 
-    lblHint = new QLabel(QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."), fraBody);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setTextFormat(Qt::PlainText);
-    lblHint->setWordWrap(true);
-    lblHint->setAlignment(Qt::AlignCenter);
-    lblHint->setStyleSheet(QStringLiteral("background-color: #C0FFC0; color: #008000; border-radius: 8px; padding: 2px;"));
-    lblHint->setGeometry(px(60), px(2415), px(4635), px(480));
+    lblHint = NewHint(fraBody, QStringLiteral("Click on the list above to select a workstation for EDIT or DELETE."),
+                      2415);
 
-    struct Field {
-        const char *caption;
-        int y;
-    };
-    const Field captions[] = {{"Workstation", 3000}, {"Socket", 3390}, {"Section", 3780}};
-    for (const Field &f : captions) {
-        auto *label = new QLabel(QString::fromLatin1(f.caption), fraBody);
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(px(120), px(f.y), px(1140), px(315));
-    }
+    NewCaption(fraBody, QStringLiteral("Workstation"), 120, 3000, 1140);
+    NewCaption(fraBody, QStringLiteral("Socket"), 120, 3390, 1140);
+    NewCaption(fraBody, QStringLiteral("Section"), 120, 3780, 1140);
 
     txtWorkstation = new QLineEdit(fraBody);
     txtWorkstation->setObjectName(QStringLiteral("txtWorkstation"));
@@ -101,19 +64,12 @@ frmBuildWorkstation::frmBuildWorkstation()
     cboSection->setEditable(false);
     cboSection->setGeometry(px(1320), px(3780), px(3315), px(315));
 
-    const std::pair<QPushButton **, const char *> buttons[] = {
-        {&cmdNew, "Add &New"}, {&cmdEdit, "&Edit"}, {&cmdDelete, "&Delete"}, {&cmdSave, "&Save"}};
-    int x = 120;
-    for (const auto &[button, caption] : buttons) {
-        *button = new QPushButton(QString::fromLatin1(caption), fraBody);
-        (*button)->setAutoDefault(false);
-        (*button)->setGeometry(px(x), px(4260), px(1080), px(405));
-        x += 1140;
-    }
-    cmdNew->setObjectName(QStringLiteral("cmdNew"));
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    NewCommandButtons(fraBody,
+                      {{&cmdNew, "Add &New", "cmdNew"},
+                       {&cmdEdit, "&Edit", "cmdEdit"},
+                       {&cmdDelete, "&Delete", "cmdDelete"},
+                       {&cmdSave, "&Save", "cmdSave"}},
+                      4260);
 
     // The order Enter's Tab follows.
     setTabOrder(fgdWorkstation, txtWorkstation);
@@ -167,21 +123,10 @@ void frmBuildWorkstation::LoadGrid()
 
 void frmBuildWorkstation::LoadSections()
 {
-    platform::Recordset rs = SQLConnection().OpenRecordset(kGetBarcodedSections);
-    const int count = rs.RecordCount();
-    if (count > 0) {
-        arrSectionID = QStringList(count + 1);
-        cboSection->clear();
-        cboSection->addItem(QString());
-        rs.MoveFirst();
-        for (int k = 1; k <= count && !rs.IsEOF(); ++k) {
-            arrSectionID[k - 1] = rs.Text(QStringLiteral("LabSectionID"));
-            cboSection->addItem(rs.Text(QStringLiteral("LabSection")));
-            rs.MoveNext();
-        }
-    }
-    selectFirstItem(cboSection);
-    rs.Close();
+    FillList(
+        cboSection, kGetBarcodedSections, QStringLiteral("LabSection"),
+        [this](int n) { arrSectionID = QStringList(n + 1); },
+        [this](int k, const platform::Recordset &rs) { arrSectionID[k - 1] = rs.Text(QStringLiteral("LabSectionID")); });
 }
 
 void frmBuildWorkstation::ClearFields()
@@ -189,7 +134,7 @@ void frmBuildWorkstation::ClearFields()
     txtWorkstation->clear();
     txtSocket->clear();
     chkActive->setChecked(false);
-    selectFirstItem(cboSection);
+    SelectFirstItem(cboSection);
 }
 
 void frmBuildWorkstation::SetButtons(bool bolNew, bool bolEdit, bool bolDelete, bool bolSave)
@@ -236,16 +181,7 @@ void frmBuildWorkstation::fgdWorkstation_Click()
     SetInputs(false);
     chkActive->setChecked(FlagValue(Cell(fgdWorkstation, colActive)) == 1);
 
-    const QString section = Cell(fgdWorkstation, colSection);
-    int item = 0;
-    for (int i = 0; i + 1 < arrSectionID.size(); ++i) {
-        if (arrSectionID[i] == section) {
-            item = i + 1;
-            break;
-        }
-    }
-    if (item < cboSection->count())
-        cboSection->setCurrentIndex(item);
+    SelectItemOf(cboSection, arrSectionID, Cell(fgdWorkstation, colSection));
 }
 
 void frmBuildWorkstation::cmdNew_Click()

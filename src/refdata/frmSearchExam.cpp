@@ -5,7 +5,6 @@
 #include "core/CurrentUser.h"
 
 #include "platform/Connection.h"
-#include "platform/Prompt.h"
 #include "platform/Recordset.h"
 
 namespace {
@@ -17,6 +16,18 @@ void frmSearchExam::ShowModal(QWidget *owner)
 {
     frmSearchExam dialog(owner);
     dialog.RunModal();
+}
+
+bool frmSearchExam::HandOver(const QString &typed, qint16 mode)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return false;
+    strPickedExamCode.clear();
+    strPickedExamName.clear();
+    strSearchText = text;
+    intSearchMode = mode;
+    return true;
 }
 
 frmSearchExam::frmSearchExam(QWidget *owner)
@@ -34,10 +45,7 @@ void frmSearchExam::RunSearch()
     platform::Recordset rs =
         SQLConnection().OpenRecordset(intSearchMode == 0 ? kSearchExams : kSearchExamsRR, {strSearchText});
     if (rs.RecordCount() <= 0) {
-        rs.Close();
-        reject();
-        platform::MsgBox(QStringLiteral("No examination found!"), platform::vbExclamation | platform::vbOKOnly,
-                         QStringLiteral("Search Examination"));
+        NothingFound(rs, QStringLiteral("No examination found!"), QStringLiteral("Search Examination"));
         return;
     }
     FillRows(rs, {QStringLiteral("LabSectionID"), QStringLiteral("LabExamID"), QStringLiteral("LabExam")});

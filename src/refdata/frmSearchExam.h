@@ -13,6 +13,9 @@ public:
     // Runs one search in a new modal dialog and returns once it has closed. A search that finds
     // nothing closes the dialog and says "No examination found!"; a failing one throws its error.
     static void ShowModal(QWidget *owner);
+    // Hands the typed text (trimmed) and intSearchMode `mode` over to the next search, with the
+    // last pick's code and name emptied. False, and nothing handed over, when there is no text.
+    static bool HandOver(const QString &typed, qint16 mode);
 
     explicit frmSearchExam(QWidget *owner = nullptr);
 

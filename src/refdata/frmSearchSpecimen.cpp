@@ -5,7 +5,6 @@
 #include "core/CurrentUser.h"
 
 #include "platform/Connection.h"
-#include "platform/Prompt.h"
 #include "platform/Recordset.h"
 
 namespace {
@@ -37,10 +36,7 @@ void frmSearchSpecimen::RunSearch()
     platform::Recordset rs = SQLConnection().OpenRecordset(
         kSearchSpecimen, {exact ? QStringLiteral("1") : QStringLiteral("0"), strSearchText, strSpecimenText});
     if (rs.RecordCount() < 1) {
-        rs.Close();
-        reject();
-        platform::MsgBox(QStringLiteral("No specimen found!"), platform::vbExclamation | platform::vbOKOnly,
-                         QStringLiteral("Search Specimen"));
+        NothingFound(rs, QStringLiteral("No specimen found!"), QStringLiteral("Search Specimen"));
         return;
     }
     if (exact) {

@@ -9,6 +9,7 @@
 
 #include "platform/Prompt.h"
 
+#include <QComboBox>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -38,10 +39,32 @@ struct RefdataWorld {
             shown << QStringLiteral("%1|%2|%3").arg(p.title).arg(p.buttons).arg(p.prompt);
         return shown;
     }
+
+    // The calls of one procedure, each as its arguments joined with ",".
+    QStringList calls(const QString &source) const
+    {
+        QStringList found;
+        for (const CallJournal::Call &c : journal.of(source))
+            found << c.args.join(QLatin1Char(','));
+        return found;
+    }
+
+    QString stored(const char *sql) { return db.scalar(QString::fromLatin1(sql)); }
 };
 
+constexpr int kQuestion = platform::vbQuestion | platform::vbYesNo;
+constexpr int kExclamation = platform::vbExclamation;
+constexpr int kInformation = platform::vbInformation;
+constexpr int kCritical = platform::vbCritical;
+
+// A box as prompts() gives it.
+inline QString box(const char *title, int buttons, const QString &prompt)
+{
+    return QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(title)).arg(buttons).arg(prompt);
+}
+
 // The texts of one grid column, row by row ("" for a cell never written).
-inline QStringList gridColumn(const QTableWidget *grid, int c)
+inline QStringList column(const QTableWidget *grid, int c)
 {
     QStringList cells;
     for (int r = 0; r < grid->rowCount(); ++r)
@@ -49,7 +72,15 @@ inline QStringList gridColumn(const QTableWidget *grid, int c)
     return cells;
 }
 
-inline QStringList gridHeaders(const QTableWidget *grid)
+inline QList<int> columnWidths(const QTableWidget *grid)
+{
+    QList<int> widths;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        widths << grid->columnWidth(c);
+    return widths;
+}
+
+inline QStringList headers(const QTableWidget *grid)
 {
     QStringList texts;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -57,10 +88,11 @@ inline QStringList gridHeaders(const QTableWidget *grid)
     return texts;
 }
 
-inline QList<int> gridWidths(const QTableWidget *grid)
+// The texts of a list's items.
+inline QStringList items(const QComboBox *list)
 {
-    QList<int> px;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        px << grid->columnWidth(c);
-    return px;
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
 }

@@ -1,5 +1,5 @@
 #include "LogText.h"
-#include "RefdataWorld.h"
+#include "ScreenWorld.h"
 #include "SearchDriver.h"
 
 #include "core/mdiMain.h"
@@ -35,70 +35,26 @@ INSERT INTO laboratory.tbLabInstrumentExams (ItemID, InstrumentID, InstrumentExa
 )sql";
 
 // The screen in a shown main window, over the rows above.
-struct World : RefdataWorld {
-    World() : RefdataWorld(kRows)
-    {
-        frmBuildExaminations::Install();
-        mdiMain &main = mdiMain::instance();
-        main.resize(900, 700);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        strPickedSection = strPickedExamCode = strPickedExamName = QString();
-    }
-    ~World()
-    {
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+struct World : ScreenWorld<frmBuildExaminations> {
+    World() : ScreenWorld(kRows) { strPickedSection = strPickedExamCode = strPickedExamName = QString(); }
 
-    frmBuildExaminations &open()
-    {
-        mdiMain::instance().mnuExams->trigger();
-        frmBuildExaminations *screen = frmBuildExaminations::Loaded();
-        if (!screen)
-            qFatal("the examination screen did not open");
-        return *screen;
-    }
+    frmBuildExaminations &open() { return ScreenWorld::open(&mdiMain::mnuExams); }
 
-    QStringList listCalls() const
-    {
-        QStringList calls;
-        for (const CallJournal::Call &c : journal.of(kList))
-            calls << c.args.join(QLatin1Char(','));
-        return calls;
-    }
-    QStringList saveCalls() const
-    {
-        QStringList calls;
-        for (const CallJournal::Call &c : journal.of(kSave))
-            calls << c.args.join(QLatin1Char(','));
-        return calls;
-    }
+    QStringList listCalls() const { return calls(kList); }
+    QStringList saveCalls() const { return calls(kSave); }
     QString stored()
     {
-        return db.scalar(QStringLiteral(
+        return ScreenWorld::stored(
             "SELECT string_agg(concat_ws('/', ItemID, InstrumentID, InstrumentExamName, Profile, Active), ',' "
-            "ORDER BY InstrumentID, ItemID) FROM laboratory.tbLabInstrumentExams"));
+            "ORDER BY InstrumentID, ItemID) FROM laboratory.tbLabInstrumentExams");
     }
 };
-
-void clickRow(QTableWidget *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, frmBuildExaminations::colCode));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 // Edit and Save, then the inputs LIS ID, Profile, Active and LIS, as "1" and "0".
 QString states(const frmBuildExaminations &s)
 {
-    QString text;
-    for (const QWidget *w : {static_cast<const QWidget *>(s.cmdEdit), static_cast<const QWidget *>(s.cmdSave)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    text += QLatin1Char(' ');
-    for (const QWidget *w : {static_cast<const QWidget *>(s.txtLISID), static_cast<const QWidget *>(s.chkProfile),
-                             static_cast<const QWidget *>(s.chkActive), static_cast<const QWidget *>(s.txtInstrumentId)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return text;
+    return enabled({s.cmdEdit, s.cmdSave}) + QLatin1Char(' ') +
+           enabled({s.txtLISID, s.chkProfile, s.chkActive, s.txtInstrumentId});
 }
 
 // Section/code/LIS ID/name/profile/active/identifier.
@@ -114,14 +70,6 @@ QString fields(const frmBuildExaminations &s)
 // active one (as right after a modal dialog has closed).
 QWidget *focused(const QWidget *screen) { return screen->window()->focusWidget(); }
 
-QStringList items(const QComboBox *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->itemText(i);
-    return texts;
-}
-
 // Runs the search for the text and picks the first examination found.
 void searchAndPickFirst(frmBuildExaminations &s, const QString &text)
 {
@@ -132,15 +80,6 @@ void searchAndPickFirst(frmBuildExaminations &s, const QString &text)
     // The main window active again, as when the operator goes on.
     QApplication::setActiveWindow(s.window());
     QTRY_COMPARE(QApplication::focusWidget(), s.txtLISID);
-}
-
-constexpr int kExclamation = platform::vbExclamation;
-constexpr int kInformation = platform::vbInformation;
-constexpr int kCritical = platform::vbCritical;
-
-QString box(const char *title, int buttons, const char *prompt)
-{
-    return QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(title)).arg(buttons).arg(QString::fromLatin1(prompt));
 }
 } // namespace
 
@@ -158,16 +97,16 @@ private Q_SLOTS:
         QCOMPARE(s.lblHeader[0]->text(), QStringLiteral("Build Examination"));
         QCOMPARE(s.lblHint->text(), QStringLiteral("Click on the list above to select EXAMINATION for EDITING."));
         QTableWidget *grid = s.fgdExamination;
-        QCOMPARE(gridHeaders(grid), (QStringList{"", "Sec.", "Code", "LIS ID", "Exam Name", "Profile", "Active", "LIS"}));
-        QCOMPARE(gridWidths(grid), (QList<int>{6, 33, 40, 53, 293, 43, 43, 66}));
+        QCOMPARE(headers(grid), (QStringList{"", "Sec.", "Code", "LIS ID", "Exam Name", "Profile", "Active", "LIS"}));
+        QCOMPARE(columnWidths(grid), (QList<int>{6, 33, 40, 53, 293, 43, 43, 66}));
         // The empty identifier lists every mapping; a null section shows empty.
         QCOMPARE(w.listCalls(), QStringList{""});
-        QCOMPARE(gridColumn(grid, 1), (QStringList{"01", "02", "02", "", ""}));
-        QCOMPARE(gridColumn(grid, 2), (QStringList{"CBC", "FBS", "GTT", "NOSEC", ""}));
-        QCOMPARE(gridColumn(grid, 3), (QStringList{"CBC", "GLU", "GTT", "NS", ""}));
-        QCOMPARE(gridColumn(grid, 5), (QStringList{"NO", "NO", "YES", "NO", ""}));
-        QCOMPARE(gridColumn(grid, 6), (QStringList{"YES", "YES", "NO", "YES", ""}));
-        QCOMPARE(gridColumn(grid, 7), (QStringList{"HEMA_LAB", "ZEV_LAB", "ZEV_LAB", "ZEV_LAB", ""}));
+        QCOMPARE(column(grid, 1), (QStringList{"01", "02", "02", "", ""}));
+        QCOMPARE(column(grid, 2), (QStringList{"CBC", "FBS", "GTT", "NOSEC", ""}));
+        QCOMPARE(column(grid, 3), (QStringList{"CBC", "GLU", "GTT", "NS", ""}));
+        QCOMPARE(column(grid, 5), (QStringList{"NO", "NO", "YES", "NO", ""}));
+        QCOMPARE(column(grid, 6), (QStringList{"YES", "YES", "NO", "YES", ""}));
+        QCOMPARE(column(grid, 7), (QStringList{"HEMA_LAB", "ZEV_LAB", "ZEV_LAB", "ZEV_LAB", ""}));
         QCOMPARE(grid->currentRow(), 4);
         // The identifiers are offered, none chosen.
         QCOMPARE(items(s.cmbLIS), (QStringList{"HEMA_LAB", "ZEV_LAB"}));
@@ -199,7 +138,7 @@ private Q_SLOTS:
         s.cmbLIS->setCurrentIndex(1);
         emit s.cmbLIS->activated(1);
         QCOMPARE(w.listCalls().last(), QStringLiteral("HEMA_LAB"));
-        QCOMPARE(gridColumn(s.fgdExamination, 2), (QStringList{"CBC", ""}));
+        QCOMPARE(column(s.fgdExamination, 2), (QStringList{"CBC", ""}));
 
         // Enter fills the grid once for what the list shows, an item's text or a typed one.
         s.cmbLIS->setFocus();
@@ -220,7 +159,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildExaminations &s = w.open();
-        clickRow(s.fgdExamination, 2);
+        clickRow(s.fgdExamination, 2, frmBuildExaminations::colCode);
         QCOMPARE(fields(s), QStringLiteral("02/GTT/GTT/GLUCOSE TOLERANCE/1/0/ZEV_LAB"));
         QCOMPARE(states(s), QStringLiteral("10 0000"));
         s.fgdExamination->setCurrentCell(3, 2);  // a keyboard move
@@ -229,7 +168,7 @@ private Q_SLOTS:
         s.fgdExamination->setCurrentCell(0, 2);
         s.cmdEdit->click();
         QCOMPARE(states(s), QStringLiteral("01 1111"));
-        clickRow(s.fgdExamination, 4);
+        clickRow(s.fgdExamination, 4, frmBuildExaminations::colCode);
         QCOMPARE(fields(s), QStringLiteral("////0/0/"));
         QCOMPARE(states(s), QStringLiteral("00 0000"));
     }
@@ -240,7 +179,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildExaminations &s = w.open();
-        clickRow(s.fgdExamination, 0);
+        clickRow(s.fgdExamination, 0, frmBuildExaminations::colCode);
         s.cmdEdit->click();
         QCOMPARE(QApplication::focusWidget(), s.txtLISID);
         s.txtLISID->setText(QStringLiteral("  CBC 2 "));
@@ -252,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(w.stored().contains(QLatin1String("CBC/HEMA_LAB/CBC 2/1/0")));
         QCOMPARE(s.cmbLIS->currentText(), QStringLiteral("HEMA_LAB"));
         QCOMPARE(w.listCalls().last(), QStringLiteral("HEMA_LAB"));
-        QCOMPARE(gridColumn(s.fgdExamination, 3), (QStringList{"CBC 2", ""}));
+        QCOMPARE(column(s.fgdExamination, 3), (QStringList{"CBC 2", ""}));
         QCOMPARE(fields(s), QStringLiteral("////0/0/"));
         QCOMPARE(states(s), QStringLiteral("00 0000"));
         QCOMPARE(QApplication::focusWidget(), s.txtSearch);
@@ -264,7 +203,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildExaminations &s = w.open();
-        clickRow(s.fgdExamination, 1);
+        clickRow(s.fgdExamination, 1, frmBuildExaminations::colCode);
         s.cmdEdit->click();
         QTest::keyClick(s.txtLISID, Qt::Key_Return);  // Tab: past the display-only name
         QTRY_COMPARE(QApplication::focusWidget(), s.txtInstrumentId);
@@ -278,7 +217,7 @@ private Q_SLOTS:
         // Chosen first, the list's identifier comes in, selected whole.
         s.cmbLIS->setCurrentIndex(s.cmbLIS->findText(QStringLiteral("ZEV_LAB")));
         emit s.cmbLIS->activated(s.cmbLIS->currentIndex());
-        clickRow(s.fgdExamination, 0);
+        clickRow(s.fgdExamination, 0, frmBuildExaminations::colCode);
         QCOMPARE(s.txtInstrumentId->text(), QStringLiteral("ZEV_LAB"));
         s.cmdEdit->click();
         s.txtInstrumentId->setText(QStringLiteral("STALE"));
@@ -293,7 +232,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildExaminations &s = w.open();
-        clickRow(s.fgdExamination, 2);  // leaves ZEV_LAB in the identifier box
+        clickRow(s.fgdExamination, 2, frmBuildExaminations::colCode);  // leaves ZEV_LAB in the identifier box
         QTest::keyClicks(s.txtSearch, QStringLiteral("rand"));
         QCOMPARE(s.txtSearch->text(), QStringLiteral("RAND"));
         WhileShown<frmSearchExam> pick([](frmSearchExam &d) { QTest::keyClick(d.fgdExamination, Qt::Key_Return); });
@@ -306,10 +245,10 @@ private Q_SLOTS:
         QCOMPARE(focused(&s), s.txtLISID);
 
         s.fgdExamination->setCurrentCell(0, 2);
-        clickRow(s.fgdExamination, 1);
+        clickRow(s.fgdExamination, 1, frmBuildExaminations::colCode);
         QCOMPARE(fields(s), QStringLiteral("02/RBS//RANDOM GLUCOSE/0/0/ZEV_LAB"));
         QVERIFY(!bolPicked);
-        clickRow(s.fgdExamination, 1);
+        clickRow(s.fgdExamination, 1, frmBuildExaminations::colCode);
         QCOMPARE(fields(s), QStringLiteral("02/FBS/GLU/GLUCOSE (FBS)/0/1/ZEV_LAB"));
 
         // Saved for an identifier other than the listed one: the list and grid switch to it.
@@ -320,7 +259,7 @@ private Q_SLOTS:
         s.cmdSave->click();
         QCOMPARE(w.saveCalls(), QStringList{"RBS,RBS,0,1,NEW_LAB"});
         QCOMPARE(s.cmbLIS->currentText(), QStringLiteral("NEW_LAB"));
-        QCOMPARE(gridColumn(s.fgdExamination, 2), (QStringList{"RBS", ""}));
+        QCOMPARE(column(s.fgdExamination, 2), (QStringList{"RBS", ""}));
         QCOMPARE(s.txtSearch->text(), QString());
     }
 
@@ -331,8 +270,8 @@ private Q_SLOTS:
         World w;
         frmBuildExaminations &s = w.open();
         searchAndPickFirst(s, QStringLiteral("TOLERANCE"));
-        clickRow(s.fgdExamination, 4);  // clears the flag
-        clickRow(s.fgdExamination, 4);  // the blank row: fields cleared, nothing offered
+        clickRow(s.fgdExamination, 4, frmBuildExaminations::colCode);  // clears the flag
+        clickRow(s.fgdExamination, 4, frmBuildExaminations::colCode);  // the blank row: fields cleared, nothing offered
         QCOMPARE(states(s), QStringLiteral("00 0000"));
 
         s.txtSearch->setText(QStringLiteral("GLU"));
@@ -404,7 +343,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildExaminations &s = w.open();
-        clickRow(s.fgdExamination, 1);
+        clickRow(s.fgdExamination, 1, frmBuildExaminations::colCode);
         s.cmdEdit->click();
         QCOMPARE(s.txtLISID->palette().color(QPalette::Base), QColor(192, 192, 255));
         s.chkProfile->setFocus();
@@ -430,14 +369,14 @@ private Q_SLOTS:
         });
         frmBuildExaminations &s = w.open();
         QCOMPARE(w.listCalls(), (QStringList{"", "HEMA_LAB"}));
-        QCOMPARE(gridColumn(s.fgdExamination, 2), (QStringList{"CBC", ""}));
+        QCOMPARE(column(s.fgdExamination, 2), (QStringList{"CBC", ""}));
 
         QPointer<frmBuildExaminations> screen = &s;
         QTimer::singleShot(0, [screen] { screen->Unload(); });
         s.cmbLIS->setEditText(QStringLiteral("ZEV_LAB"));
         s.cmbLIS_Click();  // three rows, with a yield before each
         QVERIFY(screen);
-        QCOMPARE(gridColumn(s.fgdExamination, 2), (QStringList{"FBS", "GTT", "NOSEC", ""}));
+        QCOMPARE(column(s.fgdExamination, 2), (QStringList{"FBS", "GTT", "NOSEC", ""}));
         QVERIFY(!frmBuildExaminations::Loaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!screen);

@@ -1,12 +1,6 @@
-#include "CallJournal.h"
-#include "TestDatabase.h"
-#include "TestEnvironment.h"
-#include "TestOperator.h"
+#include "RefdataWorld.h"
 
-#include "core/CurrentUser.h"
 #include "refdata/modGenderPreference.h"
-
-#include "platform/Prompt.h"
 
 #include <QTest>
 
@@ -48,16 +42,14 @@ GenderPreference newGlucose(const QString &sex, bool enableSex, const QString &s
 class TestGenderPreference : public QObject {
     Q_OBJECT
 
-    TestEnvironment *env = nullptr;
-    TestDatabase *db = nullptr;
-    platform::Connection *cn = nullptr;
-    TestOperator *op = nullptr;
+    // One world for the whole case: each test stores the ranges it needs.
+    RefdataWorld *world = nullptr;
 
     // Stored ranges of the case, "sex/specimen" each (of GLUCOSE on ARCHEM unless "@2" follows,
     // then on HEMALYS; "CREA:" before it names the other examination).
     void store(const QStringList &ranges)
     {
-        db->exec(QStringLiteral("DELETE FROM laboratory.tblabreferencerange"));
+        world->db.exec(QStringLiteral("DELETE FROM laboratory.tblabreferencerange"));
         for (QString r : ranges) {
             QString exam = QStringLiteral("GLU");
             QString instrument = QStringLiteral("1");
@@ -70,32 +62,20 @@ class TestGenderPreference : public QObject {
                 r.chop(2);
             }
             const QStringList parts = r.split(QLatin1Char('/'));
-            db->exec(QStringLiteral("INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, RefRange, MinVal, "
+            world->db.exec(QStringLiteral("INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, RefRange, MinVal, "
                                     "MaxVal, Sex, EnableSex, SpecimenId) VALUES (?::integer, ?, '1-2', '1', '2', ?, ?, ?)"),
                      {instrument, exam, parts[0], parts[0].isEmpty() ? "F" : "T", parts.value(1)});
         }
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        env = new TestEnvironment;
-        db = new TestDatabase;
-        db->exec(QString::fromLatin1(kRows));
-        cn = new platform::Connection;
-        cn->Open(db->settings());
-        op = new TestOperator(cn);
-        objCurrentUser = op;
-    }
+    void initTestCase() { world = new RefdataWorld(kRows); }
     void cleanupTestCase()
     {
-        objCurrentUser = nullptr;
-        delete op;
-        delete cn;
-        delete db;
-        delete env;
+        delete world;
+        world = nullptr;
     }
-    void init() { env->prompts.clear(); }
+    void init() { world->env.prompts.clear(); }
 
     void aNewRangeMeetsTheStoredOnes_data()
     {
@@ -147,12 +127,12 @@ private Q_SLOTS:
         const bool valid = ValidGenderPreference(newGlucose(sex, enableSex, specimen));
         QCOMPARE(valid, refusal.isEmpty());
         if (refusal.isEmpty()) {
-            QVERIFY(env->prompts.isEmpty());
+            QVERIFY(world->env.prompts.isEmpty());
         } else {
-            QCOMPARE(env->prompts.size(), 1);
-            QCOMPARE(env->prompts[0].prompt, refusal);
-            QCOMPARE(env->prompts[0].title, QStringLiteral("Message"));
-            QCOMPARE(env->prompts[0].buttons, platform::vbInformation | platform::vbOKOnly);
+            QCOMPARE(world->env.prompts.size(), 1);
+            QCOMPARE(world->env.prompts[0].prompt, refusal);
+            QCOMPARE(world->env.prompts[0].title, QStringLiteral("Message"));
+            QCOMPARE(world->env.prompts[0].buttons, platform::vbInformation | platform::vbOKOnly);
         }
     }
 
@@ -160,7 +140,7 @@ private Q_SLOTS:
     // barcode and specimen; the lookup by specimen only where one sex-specific range stands.
     void theLookupsNameTheNewRange()
     {
-        CallJournal journal(*cn);
+        CallJournal journal(world->connection);
         store({"F/SER"});
         GenderPreference g = newGlucose(QStringLiteral("M"), true, QStringLiteral("SER"));
         g.pickedBarcodeId = QStringLiteral("7");
@@ -200,24 +180,24 @@ INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, Sex, SpecimenI
         objCurrentUser = &ownOperator;
         const bool taken = ValidGenderPreference(newGlucose(QStringLiteral("M"), true, QStringLiteral("SER")));
         const bool otherSpecimen = ValidGenderPreference(newGlucose(QStringLiteral("M"), true, QStringLiteral("PLA")));
-        objCurrentUser = op;
+        objCurrentUser = &world->op;
         QVERIFY(!taken);
         QVERIFY(otherSpecimen);
-        QCOMPARE(env->prompts.size(), 1);
-        QCOMPARE(env->prompts[0].prompt,
+        QCOMPARE(world->env.prompts.size(), 1);
+        QCOMPARE(world->env.prompts[0].prompt,
                  QStringLiteral("GLUCOSE exam under ARCHEM with a MALE gender preference already exists!"));
     }
 
     // An edit passes whatever is stored, after the two lookups of the edited range.
     void anEditPassesWithoutABox()
     {
-        CallJournal journal(*cn);
+        CallJournal journal(world->connection);
         store({"M/SER", "F/SER"});
         GenderPreference g = newGlucose(QStringLiteral("F"), true, QStringLiteral("SER"));
         g.intSaveMode = 1;
         g.referenceId = QStringLiteral("42");
         QVERIFY(ValidGenderPreference(g));
-        QVERIFY(env->prompts.isEmpty());
+        QVERIFY(world->env.prompts.isEmpty());
         QCOMPARE(journal.calls.size(), 2);
         QCOMPARE(journal.calls[0].args, (QStringList{"1", "42"}));
         QCOMPARE(journal.calls[1].args, (QStringList{"0", "", "1", "GLU", "F"}));

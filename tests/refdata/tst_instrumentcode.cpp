@@ -71,10 +71,7 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 2), (QStringList{"CHEM 1", "HEMA 1", "HEMA 1", "URINE 1", ""}));
         QCOMPARE(s.arrRowId, (QList<int>{3, 7, 7, 40000, 0}));
         QCOMPARE(grid->currentRow(), 4);
-        QStringList items;
-        for (int i = 0; i < s.cboInstrument->count(); ++i)
-            items << s.cboInstrument->itemText(i);
-        QCOMPARE(items, (QStringList{"", "CHEM 1", "HEMA 1", "URINE 1"}));
+        QCOMPARE(items(s.cboInstrument), (QStringList{"", "CHEM 1", "HEMA 1", "URINE 1"}));
         QCOMPARE(s.arrInstrumentId, (QList<int>{3, 7, 40000, 0}));
         QCOMPARE(fields(s), QStringLiteral("/"));
         QCOMPARE(states(s), QStringLiteral("1000 00"));

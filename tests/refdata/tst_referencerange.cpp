@@ -153,10 +153,7 @@ private Q_SLOTS:
 
         QCOMPARE(states(s), QStringLiteral("0000 00"));
         QCOMPARE(s.lblCode->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
-        QStringList items;
-        for (int i = 0; i < s.cboInstrument->count(); ++i)
-            items << s.cboInstrument->itemText(i);
-        QCOMPARE(items, (QStringList{"", "ARCHEM", "HEMALYS"}));
+        QCOMPARE(items(s.cboInstrument), (QStringList{"", "ARCHEM", "HEMALYS"}));
         QCOMPARE(s.arrListInstrumentId, (QList<qint16>{1, 2, 0}));
         QCOMPARE(s.cboSex->count(), 3);
         QCOMPARE(s.cboSex->itemText(2), QStringLiteral("FEMALE"));

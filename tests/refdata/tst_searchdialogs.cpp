@@ -64,8 +64,6 @@ void searchSpecimens(const QString &code, const QString &text, int mode)
     intSearchMode = static_cast<qint16>(mode);
     frmSearchSpecimen::ShowModal(nullptr);
 }
-
-constexpr int kExclamation = platform::vbExclamation;
 } // namespace
 
 class TestSearchDialogs : public QObject {
@@ -100,10 +98,10 @@ private Q_SLOTS:
             QCOMPARE(d.windowTitle(), QStringLiteral("Laboratory Examinations"));
             QCOMPARE(d.lblHint->text(), QStringLiteral("Double-click on the list below to select examination."));
             QCOMPARE(d.size(), QSize(6375 / 15, 5250 / 15));
-            QCOMPARE(gridHeaders(d.fgdExamination), (QStringList{"", "Sec.", "Code", "Exam Name"}));
-            QCOMPARE(gridWidths(d.fgdExamination), (QList<int>{6, 33, 40, 353}));
-            QCOMPARE(gridColumn(d.fgdExamination, frmSearchExam::colCode), codes);
-            QCOMPARE(gridColumn(d.fgdExamination, frmSearchExam::colSection), sections);
+            QCOMPARE(headers(d.fgdExamination), (QStringList{"", "Sec.", "Code", "Exam Name"}));
+            QCOMPARE(columnWidths(d.fgdExamination), (QList<int>{6, 33, 40, 353}));
+            QCOMPARE(column(d.fgdExamination, frmSearchExam::colCode), codes);
+            QCOMPARE(column(d.fgdExamination, frmSearchExam::colSection), sections);
             // The first row found is current.
             QCOMPARE(d.fgdExamination->currentRow(), 0);
         });
@@ -167,10 +165,10 @@ private Q_SLOTS:
             QTableWidget *grid = d.fgdSpecimen;
             QCOMPARE(d.windowTitle(), QStringLiteral("Laboratory Specimens"));
             QCOMPARE(d.lblHint->text(), QStringLiteral("Double-click on the list below to select specimen."));
-            QCOMPARE(gridHeaders(grid), (QStringList{"", "ID", "Code", "Specimen"}));
-            QCOMPARE(gridWidths(grid), (QList<int>{6, 20, 40, 333}));
-            QCOMPARE(gridColumn(grid, frmSearchSpecimen::colBarcodeId), (QStringList{"1", "2", "4", ""}));
-            QCOMPARE(gridColumn(grid, frmSearchSpecimen::colSpecimen), (QStringList{"WHOLE BLOOD", "SERUM", "PLASMA", ""}));
+            QCOMPARE(headers(grid), (QStringList{"", "ID", "Code", "Specimen"}));
+            QCOMPARE(columnWidths(grid), (QList<int>{6, 20, 40, 333}));
+            QCOMPARE(column(grid, frmSearchSpecimen::colBarcodeId), (QStringList{"1", "2", "4", ""}));
+            QCOMPARE(column(grid, frmSearchSpecimen::colSpecimen), (QStringList{"WHOLE BLOOD", "SERUM", "PLASMA", ""}));
             QCOMPARE(grid->item(0, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
             QCOMPARE(grid->item(0, 2)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
             QCOMPARE(grid->item(0, 3)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));

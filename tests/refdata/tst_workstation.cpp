@@ -1,31 +1,16 @@
-#include "CallJournal.h"
 #include "LogText.h"
-#include "TestDatabase.h"
-#include "TestEnvironment.h"
-#include "TestOperator.h"
+#include "ScreenWorld.h"
 
 #include "core/CloseImage.h"
-#include "core/CurrentUser.h"
-#include "core/mdiMain.h"
 #include "refdata/frmBuildWorkstation.h"
 
-#include "platform/Prompt.h"
-
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTest>
-
-using platform::PromptRequest;
 
 namespace {
 const QString kBuild = QStringLiteral("Laboratory..Lab_Barcode_BuildWorkstation");
@@ -40,105 +25,27 @@ INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Act
   ('CHEM-WS01', '1988', '02', 1), ('HEMA-WS01', '1990', '05', 0), ('OLD-WS', '1991', NULL, 3);
 )sql";
 
-// One test's world: settings, program folder and answered boxes of its own, a database with the
-// rows above, the screen's connection with the journal of its calls, and a shown main window.
-struct World {
-    TestEnvironment env;
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
-    CallJournal journal{connection};
+// The screen in a shown main window, over the rows above (or none).
+struct World : ScreenWorld<frmBuildWorkstation> {
+    explicit World(bool withRows = true) : ScreenWorld(withRows ? kRows : nullptr) {}
 
-    explicit World(bool withRows = true)
-    {
-        if (withRows)
-            db.exec(QString::fromLatin1(kRows));
-        connection.Open(db.settings());
-        objCurrentUser = &op;
-        frmBuildWorkstation::Install();
-        mdiMain &main = mdiMain::instance();
-        main.resize(900, 700);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        intCloseState = 0;
-    }
-    ~World()
-    {
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objCurrentUser = nullptr;
-    }
+    frmBuildWorkstation &open() { return ScreenWorld::open(&mdiMain::mnuWorkstation); }
 
-    frmBuildWorkstation &open()
-    {
-        mdiMain::instance().mnuWorkstation->trigger();
-        frmBuildWorkstation *screen = frmBuildWorkstation::Loaded();
-        if (!screen)
-            qFatal("the workstation screen did not open");
-        return *screen;
-    }
+    QStringList buildCalls() const { return calls(kBuild); }
 
-    QStringList prompts() const
+    QString stored()
     {
-        QStringList shown;
-        for (const PromptRequest &p : env.prompts)
-            shown << QStringLiteral("%1|%2|%3").arg(p.title).arg(p.buttons).arg(p.prompt);
-        return shown;
-    }
-
-    QStringList buildCalls() const
-    {
-        QStringList calls;
-        for (const CallJournal::Call &c : journal.of(kBuild))
-            calls << c.args.join(QLatin1Char(','));
-        return calls;
-    }
-
-    QString stored() const
-    {
-        return const_cast<TestDatabase &>(db).scalar(QStringLiteral(
+        return ScreenWorld::stored(
             "SELECT string_agg(concat_ws('/', ComputerName, SocketNum, SectionID, Active), ',' ORDER BY WorkstationID) "
-            "FROM laboratory.tblabworkstation"));
+            "FROM laboratory.tblabworkstation");
     }
 };
-
-constexpr int kQuestion = platform::vbQuestion | platform::vbYesNo;
-constexpr int kExclamation = platform::vbExclamation;
-constexpr int kInformation = platform::vbInformation;
-constexpr int kCritical = platform::vbCritical;
-
-QString box(const char *title, int buttons, const QString &prompt)
-{
-    return QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(title)).arg(buttons).arg(prompt);
-}
-
-QStringList column(QTableWidget *grid, int c)
-{
-    QStringList cells;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-    return cells;
-}
-
-// A mouse click on a grid row: press and release on its Workstation cell.
-void clickRow(QTableWidget *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, frmBuildWorkstation::colWorkstation));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
 
 // Buttons New, Edit, Delete, Save and the four inputs, as "1" and "0".
 QString states(const frmBuildWorkstation &s)
 {
-    QString text;
-    for (const QWidget *w : {static_cast<const QWidget *>(s.cmdNew), static_cast<const QWidget *>(s.cmdEdit),
-                             static_cast<const QWidget *>(s.cmdDelete), static_cast<const QWidget *>(s.cmdSave)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    text += QLatin1Char(' ');
-    for (const QWidget *w : {static_cast<const QWidget *>(s.txtWorkstation), static_cast<const QWidget *>(s.txtSocket),
-                             static_cast<const QWidget *>(s.chkActive), static_cast<const QWidget *>(s.cboSection)})
-        text += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return text;
+    return enabled({s.cmdNew, s.cmdEdit, s.cmdDelete, s.cmdSave}) + QLatin1Char(' ') +
+           enabled({s.txtWorkstation, s.txtSocket, s.chkActive, s.cboSection});
 }
 
 QString fields(const frmBuildWorkstation &s)
@@ -165,14 +72,8 @@ private Q_SLOTS:
         QCOMPARE(s.imgClose->toolTip(), QStringLiteral("Close Window"));
 
         QTableWidget *grid = s.fgdWorkstation;
-        QStringList headers;
-        QList<int> widths;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            headers << grid->horizontalHeaderItem(c)->text();
-            widths << grid->columnWidth(c);
-        }
-        QCOMPARE(headers, (QStringList{"", "Section", "Workstation", "Socket Port", "Active"}));
-        QCOMPARE(widths, (QList<int>{6, 50, 116, 73, 43}));
+        QCOMPARE(headers(grid), (QStringList{"", "Section", "Workstation", "Socket Port", "Active"}));
+        QCOMPARE(columnWidths(grid), (QList<int>{6, 50, 116, 73, 43}));
         // One row per workstation and the blank row last, which is current: nothing is selected.
         QCOMPARE(column(grid, 1), (QStringList{"02", "05", "", ""}));
         QCOMPARE(column(grid, 2), (QStringList{"CHEM-WS01", "HEMA-WS01", "OLD-WS", ""}));
@@ -182,10 +83,7 @@ private Q_SLOTS:
         QCOMPARE(states(s), QStringLiteral("1000 0000"));
         QCOMPARE(fields(s), QStringLiteral("//0/"));
         // Only the barcoded sections are offered, after the blank item.
-        QStringList items;
-        for (int i = 0; i < s.cboSection->count(); ++i)
-            items << s.cboSection->itemText(i);
-        QCOMPARE(items, (QStringList{"", "HEMATOLOGY", "CLINICAL CHEMISTRY"}));
+        QCOMPARE(items(s.cboSection), (QStringList{"", "HEMATOLOGY", "CLINICAL CHEMISTRY"}));
         QCOMPARE(s.arrSectionID, (QStringList{"01", "02", ""}));
 
         // Opened again: the same instance, brought forward, not loaded a second time.
@@ -200,7 +98,7 @@ private Q_SLOTS:
         World w(false);
         frmBuildWorkstation &s = w.open();
         QCOMPARE(s.fgdWorkstation->rowCount(), 1);
-        clickRow(s.fgdWorkstation, 0);
+        clickRow(s.fgdWorkstation, 0, frmBuildWorkstation::colWorkstation);
         QCOMPARE(states(s), QStringLiteral("1000 0000"));
         // With no section to offer, Save refuses instead of sending an id it does not have.
         s.cmdNew->click();
@@ -215,7 +113,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildWorkstation &s = w.open();
-        clickRow(s.fgdWorkstation, 0);
+        clickRow(s.fgdWorkstation, 0, frmBuildWorkstation::colWorkstation);
         QCOMPARE(fields(s), QStringLiteral("CHEM-WS01/1988/1/CLINICAL CHEMISTRY"));
         QCOMPARE(states(s), QStringLiteral("1110 0000"));
         // A section that is not offered leaves the list on its blank item.
@@ -224,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(s.strWorkstation, QStringLiteral("HEMA-WS01"));
         s.cmdNew->click();
         QCOMPARE(states(s), QStringLiteral("1001 1111"));
-        clickRow(s.fgdWorkstation, 3);
+        clickRow(s.fgdWorkstation, 3, frmBuildWorkstation::colWorkstation);
         QCOMPARE(fields(s), QStringLiteral("//0/"));
         QCOMPARE(states(s), QStringLiteral("1000 1111"));  // the inputs keep their state
     }
@@ -292,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         World w;
         frmBuildWorkstation &s = w.open();
-        clickRow(s.fgdWorkstation, 1);
+        clickRow(s.fgdWorkstation, 1, frmBuildWorkstation::colWorkstation);
         (isNew ? s.cmdNew : s.cmdEdit)->click();
         s.txtWorkstation->setText(name);
         s.txtSocket->setText(socket);
@@ -309,7 +207,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildWorkstation &s = w.open();
-        clickRow(s.fgdWorkstation, 0);
+        clickRow(s.fgdWorkstation, 0, frmBuildWorkstation::colWorkstation);
         s.cmdEdit->click();
         QVERIFY(!s.bolNewRecord);
         QCOMPARE(states(s), QStringLiteral("1001 1111"));
@@ -336,7 +234,7 @@ private Q_SLOTS:
     {
         World w;
         frmBuildWorkstation &s = w.open();
-        clickRow(s.fgdWorkstation, 0);  // active, with a section: neither is sent
+        clickRow(s.fgdWorkstation, 0, frmBuildWorkstation::colWorkstation);  // active, with a section: neither is sent
         w.env.answer(platform::vbNo);
         s.cmdDelete->click();
         QVERIFY(w.buildCalls().isEmpty());
@@ -373,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(states(s), QStringLiteral("1001 1111"));
 
         // The row went meanwhile: the delete finds nothing and says so.
-        clickRow(s.fgdWorkstation, 2);
+        clickRow(s.fgdWorkstation, 2, frmBuildWorkstation::colWorkstation);
         w.db.exec(QStringLiteral("DELETE FROM laboratory.tblabworkstation WHERE ComputerName = 'OLD-WS'"));
         w.env.prompts.clear();
         s.cmdDelete->click();
