@@ -48,9 +48,12 @@ public:
     DescriptorsExhausted()
     {
         ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0)
+            return;
+        ::close(probe);
         rlimit low = m_saved;
-        low.rlim_cur = static_cast<rlim_t>(::fcntl(0, F_DUPFD, 0)) + 16;
-        ::close(static_cast<int>(low.rlim_cur) - 16);
+        low.rlim_cur = static_cast<rlim_t>(probe) + 16;
         if (low.rlim_cur > m_saved.rlim_cur || ::setrlimit(RLIMIT_NOFILE, &low) != 0)
             return;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
