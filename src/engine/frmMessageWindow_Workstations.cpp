@@ -275,6 +275,10 @@ void frmMessageWindow::tmrListen_Timer(int index)
     Winsock *ws = element(wsResultPort, index);
     if (!ws || ws->State() == Winsock::sckConnected || ws->State() == Winsock::sckListening)
         return;
+    // A handler that is taking this connection's blocks (it yields while it shows an acknowledgement)
+    // would lose the complete blocks still waiting: the next tick re-arms it.
+    if (m_receiving.contains(ws))
+        return;
     try {
         ListenResultPort(index);
         m_listenRefused.remove(index);

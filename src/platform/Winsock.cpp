@@ -215,6 +215,11 @@ void Winsock::Listen()
     m_localIP.clear();
     m_state = sckListening;
     connect(server, &QTcpServer::newConnection, this, &Winsock::onNewConnection);
+    // A connection the server cannot take in (no descriptor left, for one) makes it stop accepting
+    // for good, while it still seems to listen: that is the listener's Error, until it is closed.
+    connect(server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError socketError) {
+        postError(socketError, m_server->errorString());
+    });
 }
 
 void Winsock::onNewConnection()
@@ -310,12 +315,17 @@ void Winsock::onSocketError(QAbstractSocket::SocketError socketError)
         onDisconnected();
         return;
     }
+    postError(socketError, m_socket->errorString());
+}
+
+void Winsock::postError(QAbstractSocket::SocketError socketError, const QString &libraryText)
+{
     if (m_ended)
         return;
     m_ended = true;
     const int number = errorNumber(socketError);
     const QString known = errorDescription(number);
-    const QString description = known.isEmpty() ? m_socket->errorString() : known;
+    const QString description = known.isEmpty() ? libraryText : known;
     post([this, number, description] {
         m_state = sckError;
         Q_EMIT error(number, description);

@@ -22,8 +22,8 @@ namespace platform {
 //
 // Calls that cannot be done in the present state throw Error with the control's numbers
 // (40006, 40020); Listen() throws the bind failure (10048 address in use, 10049, 10013).
-// Failures that come later (connection refused, timed out, host not found) arrive as error(),
-// after which State() is 9 until Close().
+// Failures that come later (connection refused, timed out, host not found, a listener that can
+// take in no more connections) arrive as error(), after which State() is 9 until Close().
 // The peer's closing arrives as peerClosed() with State() 8; data still waiting can be read.
 // A reset by the peer is reported the same way, since the socket library does not tell the two apart.
 //
@@ -144,6 +144,8 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onSocketError(QAbstractSocket::SocketError socketError);
+    // Reports the end of the connection (or of the listening) as the Error event, once.
+    void postError(QAbstractSocket::SocketError socketError, const QString &libraryText);
     void onNewConnection();
 
     QTcpSocket *m_socket = nullptr;

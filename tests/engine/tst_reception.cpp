@@ -303,6 +303,29 @@ private Q_SLOTS:
         QCOMPARE(w.listener(0)->State(), int(Winsock::sckListening));
     }
 
+    // The workstation sends two blocks and closes; the listener timer ticks while the first block's
+    // acknowledgement is being shown. The listener is not re-armed under the running handler: the
+    // second block, complete in the socket, is spooled too, and the next tick listens again.
+    void listenerTickWhileBlocksAreTaken()
+    {
+        Reception w;
+        QVERIFY(w.connectAll());
+        frmMessageWindow &win = w.window();
+        int ticks = 0;
+        connect(w.listener(0), &Winsock::peerClosed, &win, [&] {
+            ++ticks;
+            win.tmrListen_Timer(0);
+        });
+        w.results.send(resultBlock("RT1", "70031") + resultBlock("RT2", "70032"));
+        w.results.closeConnections();
+        QTRY_COMPARE(w.files().size(), 2);
+        QCOMPARE(ticks, 1);
+        QCOMPARE(w.files(), (QStringList{"RT1-03032021143007.hl7", "RT2-03032021143007.hl7"}));
+        QCOMPARE(w.listener(0)->State(), int(Winsock::sckClosing));
+        win.tmrListen_Timer(0);
+        QCOMPARE(w.listener(0)->State(), int(Winsock::sckListening));
+    }
+
     // The road of one result: sent to the listener, spooled, acknowledged, then stored by the
     // result-file poll and its file removed.
     void aResultReachesTheDatabase()

@@ -7,6 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using platform::Winsock;
 
 namespace {
@@ -33,6 +39,37 @@ struct Events {
         QObject::connect(&ws, &Winsock::peerClosed, [this] { list << QStringLiteral("close"); });
         QObject::connect(&ws, &Winsock::error, [this](int n, const QString &) { list << QStringLiteral("error %1").arg(n); });
     }
+};
+
+// Takes every descriptor the process may still open (its soft limit lowered to a few above those
+// in use) and gives them back, and the limit, when it goes.
+class DescriptorsExhausted {
+public:
+    DescriptorsExhausted()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0)
+            return;
+        ::close(probe);
+        rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(probe) + 16;
+        if (low.rlim_cur > m_saved.rlim_cur || ::setrlimit(RLIMIT_NOFILE, &low) != 0)
+            return;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken.push_back(fd);
+    }
+    ~DescriptorsExhausted()
+    {
+        for (int fd : m_taken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    bool isSet() const { return !m_taken.empty(); }
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_taken;
 };
 
 quint16 closedPort()
@@ -319,6 +356,38 @@ private Q_SLOTS:
         QTRY_VERIFY(control.isNull());
         QTRY_COMPARE(fake->openConnectionCount(), 0);
         QCoreApplication::processEvents();
+    }
+
+    // A connection that comes while the process has no descriptor left cannot be taken in. The
+    // listener reports it as its Error (it would otherwise go on showing listening while it takes
+    // no connection ever again), and listens again once closed.
+    void listenerOutOfDescriptorsRaisesError()
+    {
+        Events events(*ws);
+        ws->Listen();
+        const int port = ws->LocalPort();
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(client >= 0);
+        {
+            DescriptorsExhausted exhausted;
+            if (!exhausted.isSet())
+                QSKIP("the descriptor limit cannot be lowered here");
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<quint16>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QCOMPARE(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            QTRY_VERIFY(!events.list.isEmpty());
+        }
+        ::close(client);
+        QCOMPARE(events.list, QStringList{QStringLiteral("error 10055")});
+        QCOMPARE(ws->State(), int(Winsock::sckError));
+        ws->Close();
+        ws->setLocalPort(port);
+        ws->Listen();
+        fake->connectTo(quint16(port));
+        QTRY_COMPARE(events.list.size(), 2);
+        QCOMPARE(events.list.last(), QStringLiteral("request"));
     }
 
     void listenOnAPortInUseRaises10048()
