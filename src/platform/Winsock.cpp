@@ -13,6 +13,10 @@
 
 #include <utility>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace platform {
 
 namespace {
@@ -41,6 +45,21 @@ qint64 nextRequestID()
 {
     static qint64 last = 0;
     return ++last;
+}
+
+// A peer that vanishes without closing (power cut, cable pulled) would hold a connection open for
+// ever, and with it the result port. Keep-alive probes end such a connection in about 90 seconds,
+// which the control reports as an error like any other loss.
+void keepAlive(QTcpSocket *socket)
+{
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const auto fd = static_cast<int>(socket->socketDescriptor());
+    if (fd < 0)
+        return;
+    const int idle = 60, interval = 10, count = 3;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
 void dropSocket(QTcpSocket *socket)
@@ -186,6 +205,7 @@ void Winsock::Connect()
     adopt(socket);
     m_state = sckConnecting;
     connect(socket, &QAbstractSocket::connected, this, [this] {
+        keepAlive(m_socket);
         m_remoteHostIP = addressText(m_socket->peerAddress());
         m_localIP = addressText(m_socket->localAddress());
         m_localPort = m_socket->localPort();
@@ -256,6 +276,7 @@ void Winsock::Accept(qint64 requestID)
     const Request request = *found;
     requests().erase(found);
     adopt(request.socket);
+    keepAlive(request.socket);
     m_state = sckConnected;
     m_remoteHostIP = request.peerIP;
     m_remoteHost = request.peerIP;
@@ -273,6 +294,8 @@ QString Winsock::RequestRemoteHostIP(qint64 requestID)
 {
     return requests().value(requestID).peerIP;
 }
+
+qintptr Winsock::SocketHandle() const { return m_socket ? m_socket->socketDescriptor() : -1; }
 
 void Winsock::adopt(QTcpSocket *socket)
 {

@@ -117,6 +117,8 @@ public:
     QString GetText() { return fromAnsi(GetData()); }
     QString PeekText() const { return fromAnsi(PeekData()); }
     qint64 BytesReceived() const;
+    // The descriptor of the present connection, -1 when there is none.
+    qintptr SocketHandle() const;
 
     // Ends the connection or the listening at once. Data already handed to SendData still goes
     // out before the connection closes. Closing a closed control does nothing.

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -244,6 +245,33 @@ private Q_SLOTS:
         QTRY_COMPARE(fake->received(0), QByteArray("\x0bMSA|AA\r\x1c\r"));
         Winsock late;
         QCOMPARE(errorOf([&] { late.Accept(ids.first()); }), long(Winsock::sckInvalidArg));   // taken already
+    }
+
+    // Both ends the engine holds probe an idle peer, so one that vanished without closing (power
+    // cut, cable pulled) cannot keep the connection, and with it the result port, for ever.
+    void connectionsProbeAnIdlePeer()
+    {
+        const auto probes = [](const Winsock &control) {
+            const int fd = static_cast<int>(control.SocketHandle());
+            int on = 0, idle = 0;
+            socklen_t len = sizeof on;
+            if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, &len) != 0)
+                return -1;
+            len = sizeof idle;
+            ::getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &len);
+            return on ? idle : 0;
+        };
+        connectToFake();
+        QCOMPARE(probes(*ws), 60);
+
+        Winsock listener, accepted;
+        listener.setLocalPort(0);
+        listener.Listen();
+        connect(&listener, &Winsock::connectionRequest, this, [&](qint64 id) { accepted.Accept(id); });
+        fake->connectTo(quint16(listener.LocalPort()));
+        QTRY_COMPARE(accepted.State(), int(Winsock::sckConnected));
+        QCOMPARE(probes(accepted), 60);
+        QCOMPARE(Winsock().SocketHandle(), qintptr(-1));
     }
 
     void requestNobodyAcceptsIsRefused()
