@@ -1,4 +1,5 @@
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/FormUnits.h"
 #include "core/MessageLayout.h"
@@ -36,8 +37,7 @@ using FormUnits::fontOf;
 using FormUnits::px;
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 // A box holding more than this many characters is emptied.
 constexpr qsizetype kTextLimit = 15999;
 
