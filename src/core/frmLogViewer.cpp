@@ -3,6 +3,7 @@
 #include "FormUnits.h"
 #include "CurrentUser.h"
 #include "MessageLayout.h"
+#include "MessageScreen.h"
 #include "ServerClock.h"
 #include "WriteLog.h"
 #include "mdiMain.h"
@@ -245,14 +246,10 @@ bool frmLogViewer::eventFilter(QObject *watched, QEvent *event)
 // The controls follow the main window's size (in twips: W and H).
 void frmLogViewer::ArrangeControls()
 {
-    const mdiMain *main = mdiMain::loaded();
+    const std::optional<QSize> main = SpanMainWindow(fraHeader, rtbHL7, 2600);
     if (!main)
         return;
-    const int W = main->width();
-    const int H = main->height();
-    fraHeader->resize(qMax(0, W - px(200)), fraHeader->height());
-    rtbHL7->resize(qMax(0, W - px(200)), qMax(0, H - px(2600)));
-    cmdClose->move(W - px(1200), cmdClose->y());
+    cmdClose->move(main->width() - px(1200), cmdClose->y());
 }
 
 void frmLogViewer::LoadHours()

@@ -1,7 +1,9 @@
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/FormUnits.h"
 #include "core/MessageLayout.h"
+#include "core/MessageScreen.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
@@ -36,8 +38,7 @@ using FormUnits::fontOf;
 using FormUnits::px;
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 // A box holding more than this many characters is emptied.
 constexpr qsizetype kTextLimit = 15999;
 
@@ -278,14 +279,10 @@ bool frmMessageWindow::eventFilter(QObject *watched, QEvent *event)
 // The controls follow the main window's size (in twips: W and H), each step on its own.
 void frmMessageWindow::ArrangeControls()
 {
-    const mdiMain *main = mdiMain::loaded();
+    const std::optional<QSize> main = SpanMainWindow(fraHeader, rtbHL7, 2250);
     if (!main)
         return;
     const int W = main->width();
-    const int H = main->height();
-    fraHeader->resize(qMax(0, W - px(200)), fraHeader->height());
-    rtbHL7->resize(qMax(0, W - px(200)), rtbHL7->height());
-    rtbHL7->resize(rtbHL7->width(), qMax(0, H - px(2250)));
     cmdHide->move(W - px(650), cmdHide->y());
     // Clear of the hide button also when a wider substitute font made the box wider.
     chkShow->move(qMin(W - px(3300), cmdHide->x() - chkShow->width() - 2), chkShow->y());

@@ -2,6 +2,7 @@
 // copy once the database counts it received), the untagging the order poll asks for, and the
 // rebuild and second delivery of a refused order.
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
@@ -16,25 +17,13 @@
 #include <QTimer>
 
 namespace {
-const QString kRequestNotice = QStringLiteral("Laboratory..Lab_Barcode_RequestNotice");
+using namespace EngineNames;
 const QString kGetMsgCtrlID = QStringLiteral("Laboratory..Lab_Barcode_GetMsgCtrlID");
 const QString kReceivedQuery = QStringLiteral(
     "SELECT Barcode, ReceivedByZEV FROM Laboratory..tblabbarcodingMaster WHERE ZEVMsgCtrlID = ?");
-const QString kSpecimenSource = QStringLiteral("ORH");
-
-// Request-notice modes of the follow-up.
-enum NoticeMode : int {
-    NoticeNotSent = 4,
-    NoticeTag = 7,
-    NoticeUntag = 8,
-    NoticeTagged = 9,
-    NoticeRequestRows = 11,
-};
 
 // The untagging waits this many ticks after the order poll started its timer.
 constexpr qint16 kUntagTicks = 30;
-
-QString column(const platform::Recordset &rs, const char *name) { return rs.Text(QString::fromLatin1(name)); }
 } // namespace
 
 // ---- Tagging ----

@@ -2,6 +2,7 @@
 // pending barcode (or forwards the nurse stations' point-of-care orders), and the delivery that
 // sends the order, records its message control id and marks its requests.
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
@@ -22,27 +23,13 @@
 #include <optional>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
+using namespace EngineNames;
 const QString kHost = QStringLiteral("HOST");
-const QString kRequestNotice = QStringLiteral("Laboratory..Lab_Barcode_RequestNotice");
 const QString kGetProfileExams = QStringLiteral("Laboratory..Lab_Barcode_GetProfileExams");
 const QString kSaveMsgCtrlID = QStringLiteral("Laboratory..Lab_Barcode_SaveMsgCtrlID");
 const QString kGlucoseLISId = QStringLiteral("GLUC-POCT");
 const QString kPassErrorSuffix = QStringLiteral("Sa Timer ng Requests, kaya naman.");
-const QString kSpecimenSource = QStringLiteral("ORH");
 const QString kCR = QStringLiteral("\r");
-
-// Request-notice modes of the order road.
-enum NoticeMode : int {
-    NoticeNotSent = 4,
-    NoticePendingBarcodes = 10,
-    NoticeRequestRows = 11,
-    NoticeSent = 14,
-    NoticeNurseOrders = 15,
-    NoticeNurseOrderWritten = 16,
-};
-
-QString column(const platform::Recordset &rs, const char *name) { return rs.Text(QString::fromLatin1(name)); }
 
 bool isNurseOrder(const frmMessageWindow::Order &order) { return order.LISId == kGlucoseLISId; }
 

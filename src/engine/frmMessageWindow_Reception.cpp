@@ -7,6 +7,7 @@
 // that has come); each block is taken on its own, so a block split across reads, or two blocks in
 // one read, each give one file and one acknowledgement.
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
@@ -23,8 +24,7 @@
 #include <QTimer>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 constexpr char kVT = '\x0b';
 constexpr char kFS = '\x1c';
 constexpr char kCR = '\r';
@@ -35,11 +35,6 @@ constexpr char kLF = '\n';
 constexpr qint64 kMaxBlockBytes = 8 * 1024 * 1024;
 
 using platform::Winsock;
-
-Winsock *element(const QVector<Winsock *> &array, int index)
-{
-    return index >= 0 && index < array.size() ? array[index] : nullptr;
-}
 
 // The line ends at the start of the waiting data: the CR of an FS CR that came in a later read,
 // or a line feed a peer puts between its blocks. They belong to no block.
@@ -65,13 +60,6 @@ qsizetype blockLength(const QByteArray &waiting)
 QString peerText(const Winsock &ws)
 {
     return ws.RemoteHostIP() + QStringLiteral(" [") + QString::number(ws.RemotePort()) + QStringLiteral("]:");
-}
-
-QString describe(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const platform::Error *>(&e))
-        return error->description();
-    return QString::fromLocal8Bit(e.what());
 }
 } // namespace
 

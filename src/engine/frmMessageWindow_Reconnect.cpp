@@ -3,6 +3,7 @@
 // answers, run the start-up procedure again without the splash and restart the polls.
 
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ServerClock.h"
 #include "core/WriteLog.h"
@@ -13,8 +14,7 @@
 #include <QTimer>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 
 const QString kRestoredShown = QStringLiteral("Connection to server has been restored!...");
 const QString kRestoredLogged = QStringLiteral("Connection to server has been restored! ");

@@ -1,5 +1,6 @@
 // The result-file poll: every tick checks the inbound folder and stores each result file found there.
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
@@ -23,8 +24,7 @@
 #include <unistd.h>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 
 // Files whose results were stored but which could not be deleted or moved afterwards, with the
 // digest of what was stored. Storing them again would enter their results twice: later passes only

@@ -4,6 +4,7 @@
 // socket events other than data arrival, and the three per-workstation timers that watch and
 // repair the connections.
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
@@ -21,8 +22,7 @@
 #include <functional>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using namespace EngineNames;
 const QString kGetActiveWorkstations = QStringLiteral("Laboratory..Lab_Barcode_GetActiveWorkstations");
 
 using platform::Winsock;
@@ -40,11 +40,6 @@ void switchOff(QTimer *timer)
         timer->stop();
 }
 
-template <typename T> T *element(const QVector<T *> &array, int index)
-{
-    return index >= 0 && index < array.size() ? array[index] : nullptr;
-}
-
 void logEvent(const QString &text, int logType = LogGeneral)
 {
     WriteLog(kQuorvel, text, logType, kQuorvel, kQuorvel);
@@ -60,14 +55,6 @@ int portNumber(const QString &setting)
     if (!ok)
         throw platform::Error(platform::err::TypeMismatch, QStringLiteral("Type mismatch"));
     return port;
-}
-
-// The description of a failure caught in a handler.
-QString describe(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const platform::Error *>(&e))
-        return error->description();
-    return QString::fromLocal8Bit(e.what());
 }
 
 // A timer tick or socket event whose socket calls fail at once (a port setting that is not a

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the parts of the activity window name alike: the program as sender and display source, the
+// request-notice procedure and its modes, and small helpers they all use. Private to the engine.
+
+#include "platform/Error.h"
+#include "platform/Recordset.h"
+
+#include <QString>
+#include <QVector>
+
+#include <exception>
+
+namespace EngineNames {
+
+// The program as sender, socket and receiver of its log entries, and as the source of its messages.
+inline const QString kQuorvel = QStringLiteral("QUORVEL");
+inline const QString kSource = QStringLiteral("QUORVEL: ");
+
+// The procedure that lists and marks the requests of the orders, by mode.
+inline const QString kRequestNotice = QStringLiteral("Laboratory..Lab_Barcode_RequestNotice");
+
+// The specimen source of an order whose request names none.
+inline const QString kSpecimenSource = QStringLiteral("ORH");
+
+// The modes of the request-notice procedure.
+enum NoticeMode : int {
+    NoticeNotSent = 4,             // handled without being sent
+    NoticeTag = 7,                 // an acknowledged order is tagged
+    NoticeUntag = 8,               // an order is untagged
+    NoticeTagged = 9,              // the tagged orders
+    NoticePendingBarcodes = 10,    // the barcodes waiting for an order
+    NoticeRequestRows = 11,        // the request rows of a barcode
+    NoticeSent = 14,               // a request sent, with the LIS id
+    NoticeNurseOrders = 15,        // the nurse stations' point-of-care orders
+    NoticeNurseOrderWritten = 16,  // a point-of-care order written out
+};
+
+// A field of the current row as text, by its name.
+inline QString column(const platform::Recordset &rs, const char *name) { return rs.Text(QString::fromLatin1(name)); }
+
+// The description of a failure caught in a handler.
+inline QString describe(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const platform::Error *>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// An element of a per-workstation array; none for an index outside it.
+template <typename T> T *element(const QVector<T *> &array, int index)
+{
+    return index >= 0 && index < array.size() ? array[index] : nullptr;
+}
+
+} // namespace EngineNames
