@@ -91,10 +91,11 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
     const QStringList lines = LISData.split(QLatin1Char('\r'));
     QPointer<platform::Connection> connection;
     bool began = false;
-    // A reconnection that runs in a yield reopens the connection, and the transaction with the
-    // lines stored so far is gone: going on would commit the rest alone and report it all applied.
+    // A reconnection that runs in a yield reopens the connection, or replaces the operator object
+    // and with it the connection the calls go to, and the transaction with the lines stored so far
+    // is gone: going on would store the rest outside it and report it all applied.
     const auto requireTransaction = [&] {
-        if (!connection || !connection->InTransaction())
+        if (!connection || !connection->InTransaction() || connection != &SQLConnection())
             throw platform::Error(platform::err::ConnectionClosed,
                                   QStringLiteral("The connection was reset while the result was being stored."));
     };
