@@ -5,6 +5,7 @@
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
+#include "core/WriteLog.h"
 #include "core/modMain.h"
 
 #include "platform/Connection.h"
@@ -88,6 +89,15 @@ bool MessageDef::HandleInputPOCT(const QString &LISData) { return ApplyMessage(L
 
 bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
 {
+    // A message stored in a yield of another one would share its transaction on the one
+    // connection: its commit would take the other's lines along half applied, and its end would
+    // drop what waits for the other's commit. It waits for the next pass.
+    if (resultTransactionOpen) {
+        const QString text = QStringLiteral("A result is being stored already: this one is stored at the next pass.");
+        MessageWindow().DisplayMessage(QStringLiteral("QUORVEL: "), text);
+        WriteLog(QStringLiteral("QUORVEL"), text, LogError, QStringLiteral("QUORVEL"), QStringLiteral("QUORVEL"));
+        return false;
+    }
     const QStringList lines = LISData.split(QLatin1Char('\r'));
     QPointer<platform::Connection> connection;
     bool began = false;

@@ -390,6 +390,24 @@ private Q_SLOTS:
                  QStringLiteral("QUORVEL: The connection was reset while the result was being stored."));
     }
 
+    // A message stored in a yield of another one is refused: the outer message keeps its own
+    // transaction and what waits for its commit, and the inner one is left for the next pass.
+    void aMessageInsideAnotherWaits()
+    {
+        MessageDef md;
+        bool innerApplied = true, followedUp = false;
+        fx->window.onFollowUp = [&](const QString &, const QString &) {
+            AfterResultCommit([&] { followedUp = true; });
+            innerApplied = md.HandleInput(message({seg("OBR", {{2, "9200"}, {4, "CBC"}}), "OBX|1|NM|WBC||5"}));
+        };
+        QVERIFY(md.HandleInput(message({seg("OBR", {{2, "9201"}, {4, "CBC"}}), "MSA|AA|C3", "OBX|1|NM|HGB||14"})));
+        QVERIFY(!innerApplied);
+        QVERIFY(followedUp);
+        QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9201'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9200'"), 0);
+        QVERIFY(!ResultTransactionOpen());
+    }
+
     // Without an operator object nothing is begun; the error is reported and the file kept.
     void noConnectionIsAFailure()
     {
