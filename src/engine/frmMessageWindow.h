@@ -197,6 +197,8 @@ private:
     static inline bool bolOrderPassRunning = false;
     // The untagging tick runs (its yields let further ticks of its timer through).
     static inline bool bolUntagRunning = false;
+    // Ids tagged (and committed) while the untagging runs: its list was read before their tags.
+    static inline QSet<QString> m_taggedWhileUntagging;
 
     QString m_text;
     // The addresses the client sockets reached: the host, from which results may come.

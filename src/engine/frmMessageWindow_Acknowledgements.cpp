@@ -32,6 +32,13 @@ void frmMessageWindow::TagOrder(const QString &MsgCtrlID)
 {
     platform::Connection &db = SQLConnection();
     db.Execute(kRequestNotice, {NoticeTag, MsgCtrlID, strLISId});
+    // An untagging suspended in a yield holds a list read before this tag: the acknowledgement is
+    // newer and its tag stays. Inside result storage only once the tag is committed.
+    if (bolUntagRunning)
+        AfterResultCommit([MsgCtrlID] {
+            if (bolUntagRunning)
+                m_taggedWhileUntagging.insert(MsgCtrlID);
+        });
     platform::Recordset master = db.OpenRecordset(kReceivedQuery, {MsgCtrlID});
     if (!master.IsEOF() && column(master, "ReceivedByZEV") == QLatin1String("Y")) {
         // Inside result storage the tag belongs to its transaction: the copy goes only once the tag
@@ -61,6 +68,7 @@ void frmMessageWindow::tmrUntagOrder_Timer()
     if (ResultTransactionOpen())
         return;
     bolUntagRunning = true;
+    m_taggedWhileUntagging.clear();
     const QPointer<frmMessageWindow> self(this);
     try {
         platform::Recordset tagged = SQLConnection().OpenRecordset(kRequestNotice, {NoticeTagged});
@@ -70,7 +78,9 @@ void frmMessageWindow::tmrUntagOrder_Timer()
                 completed = false;
                 break;
             }
-            UntagOrder(column(tagged, "ZEVMsgCtrlID"));
+            const QString id = column(tagged, "ZEVMsgCtrlID");
+            if (!m_taggedWhileUntagging.contains(id))
+                UntagOrder(id);
         }
         tagged.Close();
         if (completed)
@@ -82,6 +92,7 @@ void frmMessageWindow::tmrUntagOrder_Timer()
         ReportCommunicationError(QString::fromLocal8Bit(e.what()));
     }
     bolUntagRunning = false;
+    m_taggedWhileUntagging.clear();
 }
 
 // ---- Resending ----

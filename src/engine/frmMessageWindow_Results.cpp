@@ -190,6 +190,12 @@ void frmMessageWindow::ReadHL7File()
                 DisplayMessage(QStringLiteral("HOST :"), text);
             }
             WriteLog(QStringLiteral("HOST"), text, LogResult, kQuorvel, kQuorvel);
+            // The storage yielded: a new file may have been written under this name meanwhile.
+            // Removing it would lose its results unread; it stays for the next tick.
+            if (digestOf(readWhole(path)) != digest) {
+                appliedNotRemoved.remove(path);
+                continue;
+            }
             removeApplied(path, name);
             appliedNotRemoved.remove(path);
         }

@@ -5,6 +5,7 @@
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
+#include "core/WriteLog.h"
 #include "core/modMain.h"
 
 #include "platform/Connection.h"
@@ -88,13 +89,23 @@ bool MessageDef::HandleInputPOCT(const QString &LISData) { return ApplyMessage(L
 
 bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
 {
+    // A message stored in a yield of another one would share its transaction on the one
+    // connection: its commit would take the other's lines along half applied, and its end would
+    // drop what waits for the other's commit. It waits for the next pass.
+    if (resultTransactionOpen) {
+        const QString text = QStringLiteral("A result is being stored already: this one is stored at the next pass.");
+        MessageWindow().DisplayMessage(QStringLiteral("QUORVEL: "), text);
+        WriteLog(QStringLiteral("QUORVEL"), text, LogError, QStringLiteral("QUORVEL"), QStringLiteral("QUORVEL"));
+        return false;
+    }
     const QStringList lines = LISData.split(QLatin1Char('\r'));
     QPointer<platform::Connection> connection;
     bool began = false;
-    // A reconnection that runs in a yield reopens the connection, and the transaction with the
-    // lines stored so far is gone: going on would commit the rest alone and report it all applied.
+    // A reconnection that runs in a yield reopens the connection, or replaces the operator object
+    // and with it the connection the calls go to, and the transaction with the lines stored so far
+    // is gone: going on would store the rest outside it and report it all applied.
     const auto requireTransaction = [&] {
-        if (!connection || !connection->InTransaction())
+        if (!connection || !connection->InTransaction() || connection != &SQLConnection())
             throw platform::Error(platform::err::ConnectionClosed,
                                   QStringLiteral("The connection was reset while the result was being stored."));
     };

@@ -76,6 +76,15 @@ public:
         db.exec(QStringLiteral("UPDATE laboratory.tblabbarcodingMaster SET ReceivedByZEV = ? WHERE Barcode = ?"),
                 {value == QLatin1String("(null)") ? QVariant() : QVariant(value), barcode});
     }
+    // Orders of status X sent earlier, each under the id "C" and its barcode, and tagged.
+    void sentAndTagged(const QStringList &barcodes)
+    {
+        for (const QString &b : barcodes) {
+            sentEarlier(b, QStringLiteral("HF"), {{b + QStringLiteral("A"), QStringLiteral("ALB"), "X"}},
+                        QStringLiteral("C") + b);
+            setReceived(b, QStringLiteral("Y"));
+        }
+    }
     // Makes the storage of every note fail.
     void failNotes()
     {
@@ -250,11 +259,7 @@ private Q_SLOTS:
     void untagError()
     {
         AckFixture fx;
-        for (const QString &b : {QStringLiteral("B1"), QStringLiteral("B2")}) {
-            fx.sentEarlier(b, QStringLiteral("HF"), {{b + QStringLiteral("A"), QStringLiteral("ALB"), "X"}},
-                           QStringLiteral("C") + b);
-            fx.setReceived(b, QStringLiteral("Y"));
-        }
+        fx.sentAndTagged({QStringLiteral("B1"), QStringLiteral("B2")});
         fx.noticeFault(8, QStringLiteral("CB2"), QStringLiteral("fail"));
         frmMessageWindow::intUntagTicks = 30;
         fx.window().tmrUntagOrder->start();
@@ -283,11 +288,7 @@ private Q_SLOTS:
     {
         AckFixture fx;
         fx.failNotes();
-        for (const QString &b : {QStringLiteral("B1"), QStringLiteral("B2")}) {
-            fx.sentEarlier(b, QStringLiteral("HF"), {{b + QStringLiteral("A"), QStringLiteral("ALB"), "X"}},
-                           QStringLiteral("C") + b);
-            fx.setReceived(b, QStringLiteral("Y"));
-        }
+        fx.sentAndTagged({QStringLiteral("B1"), QStringLiteral("B2")});
         frmMessageWindow::intUntagTicks = 30;
         fx.window().tmrUntagOrder->start();
 
@@ -314,6 +315,28 @@ private Q_SLOTS:
         QVERIFY(nested > 0);
         QCOMPARE(fx.notices(9).size(), 1);
         QCOMPARE(fx.notices(8).size(), 2);
+        QVERIFY(!fx.window().tmrUntagOrder->isActive());
+    }
+
+    // An acknowledgement stored while the untagging yields is newer than the list the untagging
+    // read: its order stays tagged, the others are untagged.
+    void anOrderAcknowledgedWhileUntaggingStaysTagged()
+    {
+        AckFixture fx;
+        fx.sentAndTagged({QStringLiteral("B1"), QStringLiteral("B2")});
+        frmMessageWindow::intUntagTicks = 30;
+        fx.window().tmrUntagOrder->start();
+        bool acknowledged = false;
+        {
+            EveryYield ack([&] {
+                if (!acknowledged)
+                    acknowledged = objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), QStringLiteral("CB2")));
+            });
+            fx.tickUntag();
+        }
+        QVERIFY(acknowledged);
+        QCOMPARE(fx.received(QStringLiteral("B1")), QStringLiteral("N"));
+        QCOMPARE(fx.received(QStringLiteral("B2")), QStringLiteral("Y"));
         QVERIFY(!fx.window().tmrUntagOrder->isActive());
     }
 

@@ -273,6 +273,39 @@ private Q_SLOTS:
         QVERIFY(readFile(archive + "/d.hl7").contains("R70006"));
     }
 
+    // A file written anew under the same name while the storage of the old one yields is not
+    // removed with it: the next tick stores the new one.
+    void aFileRewrittenWhileItIsStoredStays_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("delete") << false;
+        QTest::newRow("move") << true;
+    }
+    void aFileRewrittenWhileItIsStoredStays()
+    {
+        QFETCH(bool, move);
+        bolMoveFile = move;
+        QVERIFY(QDir().mkpath(archive));
+        const QString path = inbound("w.hl7");
+        QVERIFY(writeFile(path, resultFile("70016", "WBC")));
+        bool rewritten = false;
+        duringCall = [&](const QString &source) {
+            if (source == kSaveResult && !rewritten)
+                rewritten = writeFile(path, resultFile("70017", "WBC"));
+        };
+        tick();
+        QVERIFY(rewritten);
+        QCOMPARE(stored.value("70016"), 1);
+        QCOMPARE(inboundFiles(), QStringList{"w.hl7"});
+        QVERIFY(!QFileInfo::exists(archive + "/w.hl7"));
+
+        tick();
+        QCOMPARE(stored.value("70016"), 1);
+        QCOMPARE(stored.value("70017"), 1);
+        QVERIFY(inboundFiles().isEmpty());
+        QCOMPARE(QFileInfo::exists(archive + "/w.hl7"), move);
+    }
+
     // Every tick without the folder sounds the alarm, raises the warning, shows and logs the line;
     // the first tick with the folder back hides the warning and reads the files.
     void aMissingFolderIsReportedAtEveryTick()

@@ -357,18 +357,55 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentflag WHERE " + sample9001), 3);
     }
 
-    // A reconnection in a yield reopens the connection and the open transaction is lost with it:
-    // the message fails rather than committing its remaining lines alone as if all were applied.
+    // A reconnection in a yield reopens the connection, or puts a new operator object with a
+    // connection of its own in place, and the open transaction is lost with it: the message fails
+    // rather than storing its remaining lines outside it as if all were applied.
+    void aReopenedConnectionFailsTheMessage_data()
+    {
+        QTest::addColumn<bool>("replaceOperator");
+        QTest::newRow("connection reopened") << false;
+        QTest::newRow("operator object replaced") << true;
+    }
     void aReopenedConnectionFailsTheMessage()
     {
+        QFETCH(bool, replaceOperator);
         MessageDef md;
-        fx->window.onFollowUp = [&](const QString &, const QString &) { fx->connection.Open(fx->db.settings()); };
-        QVERIFY(!md.HandleInput(
-            message({seg("OBR", {{2, "9100"}, {4, "CBC"}}), "OBX|1|NM|WBC||5", "MSA|AA|C1", "OBX|2|NM|HGB||14"})));
+        platform::Connection other;
+        other.Open(fx->db.settings());
+        TestOperator replacement(&other);
+        fx->window.onFollowUp = [&](const QString &, const QString &) {
+            if (replaceOperator)
+                objCurrentUser = &replacement;
+            else
+                fx->connection.Open(fx->db.settings());
+        };
+        const bool applied = md.HandleInput(
+            message({seg("OBR", {{2, "9100"}, {4, "CBC"}}), "OBX|1|NM|WBC||5", "MSA|AA|C1", "OBX|2|NM|HGB||14"}));
+        objCurrentUser = &fx->op;
+        QVERIFY(!applied);
+        QVERIFY(!fx->connection.InTransaction());
         QCOMPARE(fx->callsOf(kSaveResult).size(), 1);
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9100'"), 0);
         QCOMPARE(fx->window.lines.value(0),
                  QStringLiteral("QUORVEL: The connection was reset while the result was being stored."));
+    }
+
+    // A message stored in a yield of another one is refused: the outer message keeps its own
+    // transaction and what waits for its commit, and the inner one is left for the next pass.
+    void aMessageInsideAnotherWaits()
+    {
+        MessageDef md;
+        bool innerApplied = true, followedUp = false;
+        fx->window.onFollowUp = [&](const QString &, const QString &) {
+            AfterResultCommit([&] { followedUp = true; });
+            innerApplied = md.HandleInput(message({seg("OBR", {{2, "9200"}, {4, "CBC"}}), "OBX|1|NM|WBC||5"}));
+        };
+        QVERIFY(md.HandleInput(message({seg("OBR", {{2, "9201"}, {4, "CBC"}}), "MSA|AA|C3", "OBX|1|NM|HGB||14"})));
+        QVERIFY(!innerApplied);
+        QVERIFY(followedUp);
+        QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9201'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9200'"), 0);
+        QVERIFY(!ResultTransactionOpen());
     }
 
     // Without an operator object nothing is begun; the error is reported and the file kept.
