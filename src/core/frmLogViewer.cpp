@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -189,8 +190,14 @@ frmLogViewer::~frmLogViewer() { Form_Unload(); }
 void frmLogViewer::Form_Load()
 {
     ArrangeControls();
-    LoadHours();
-    dtDate->setDate(QDate::fromString(GetServerDateTime(4), QStringLiteral("M/d/yyyy")));
+    // The hour and its date from one reading of the server's clock: two readings either side of
+    // midnight would pair the old day's last hour with the new day's date.
+    const QString now = GetServerDateTime(0);
+    if (now.isEmpty())
+        return;  // the database could not answer and the program was ended
+    const QDateTime at = QDateTime::fromString(now, QStringLiteral("yyyyMMddHHmmss"));
+    LoadHours(FormatServerDateTime(at, 5));
+    dtDate->setDate(QDate::fromString(FormatServerDateTime(at, 4), QStringLiteral("M/d/yyyy")));
     LoadCommMessages();
     if (rtbHL7->isVisible())
         rtbHL7->setFocus();
@@ -255,12 +262,12 @@ void frmLogViewer::ArrangeControls()
     cmdClose->move(W - px(1200), cmdClose->y());
 }
 
-void frmLogViewer::LoadHours()
+void frmLogViewer::LoadHours(const QString &serverHour)
 {
     cboTime->clear();
     for (int hour = 0; hour < 24; ++hour)
         cboTime->addItem(QString::number(hour));
-    cboTime->setCurrentIndex(cboTime->findText(GetServerDateTime(5)));
+    cboTime->setCurrentIndex(cboTime->findText(serverHour));
 }
 
 void frmLogViewer::LoadCommMessages()
