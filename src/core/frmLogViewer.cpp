@@ -195,7 +195,9 @@ void frmLogViewer::Form_Load()
     const QString now = GetServerDateTime(0);
     if (now.isEmpty())
         return;  // the database could not answer and the program was ended
-    const QDateTime at = QDateTime::fromString(now, QStringLiteral("yyyyMMddHHmmss"));
+    // Read as a clock face, in no time zone: a local change of summer time must not move it.
+    const QDateTime at(QDate::fromString(now.left(8), QStringLiteral("yyyyMMdd")),
+                       QTime::fromString(now.mid(8), QStringLiteral("HHmmss")), Qt::UTC);
     LoadHours(FormatServerDateTime(at, 5));
     dtDate->setDate(QDate::fromString(FormatServerDateTime(at, 4), QStringLiteral("M/d/yyyy")));
     LoadCommMessages();
