@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -190,8 +191,16 @@ frmLogViewer::~frmLogViewer() { Form_Unload(); }
 void frmLogViewer::Form_Load()
 {
     ArrangeControls();
-    LoadHours();
-    dtDate->setDate(QDate::fromString(GetServerDateTime(4), QStringLiteral("M/d/yyyy")));
+    // The hour and its date from one reading of the server's clock: two readings either side of
+    // midnight would pair the old day's last hour with the new day's date.
+    const QString now = GetServerDateTime(0);
+    if (now.isEmpty())
+        return;  // the database could not answer and the program was ended
+    // Read as a clock face, in no time zone: a local change of summer time must not move it.
+    const QDateTime at(QDate::fromString(now.left(8), QStringLiteral("yyyyMMdd")),
+                       QTime::fromString(now.mid(8), QStringLiteral("HHmmss")), Qt::UTC);
+    LoadHours(FormatServerDateTime(at, 5));
+    dtDate->setDate(QDate::fromString(FormatServerDateTime(at, 4), QStringLiteral("M/d/yyyy")));
     LoadCommMessages();
     if (rtbHL7->isVisible())
         rtbHL7->setFocus();
@@ -252,12 +261,12 @@ void frmLogViewer::ArrangeControls()
     cmdClose->move(main->width() - px(1200), cmdClose->y());
 }
 
-void frmLogViewer::LoadHours()
+void frmLogViewer::LoadHours(const QString &serverHour)
 {
     cboTime->clear();
     for (int hour = 0; hour < 24; ++hour)
         cboTime->addItem(QString::number(hour));
-    cboTime->setCurrentIndex(cboTime->findText(GetServerDateTime(5)));
+    cboTime->setCurrentIndex(cboTime->findText(serverHour));
 }
 
 void frmLogViewer::LoadCommMessages()

@@ -45,7 +45,8 @@ public:
     qsizetype SearchPosition() const { return m_searchPos; }
 
     // ---- Procedures and event handlers ----
-    void LoadHours();
+    // Fills the hour list "0" to "23" and selects the server's hour (as "H").
+    void LoadHours(const QString &serverHour);
     void LoadCommMessages();
     void AppendMessage(const QString &Sender, const QString &Message);
     void LoadLogFile(int logType);

@@ -201,6 +201,99 @@ private Q_SLOTS:
         QCOMPARE(strHostIP, QStringLiteral("lab-host"));
     }
 
+    // Every one of the 41 keys: what Apply stores reads back, in Main and in the next panel, as
+    // the value the panel showed, also for texts an INI file treats specially.
+    void everyKeyReadsBackAsApplied()
+    {
+        TestEnvironment env;
+        const QStringList awkward = {
+            QStringLiteral("a, b"),          QStringLiteral("x;y"),           QStringLiteral("@at"),
+            QStringLiteral("  spaced  "),    QStringLiteral("q\"uote"),       QStringLiteral("back\\slash"),
+            QStringLiteral("#hash"),         QStringLiteral("k=v"),           QString(),
+            QStringLiteral("\u00dcml\u00e4ut"), QStringLiteral("Lab(\"Dr\") & \", MD\""), QStringLiteral("<TransDate>"),
+            QStringLiteral("true"),          QStringLiteral("@Variant(\\0\\0\\0\\x7f)"), QStringLiteral("[Section]"),
+        };
+        frmControlPanel panel;
+        panel.optFB->setChecked(true);
+        int n = 0;
+        QList<QCheckBox *> boxes = panel.findChildren<QCheckBox *>();
+        for (QCheckBox *box : boxes)
+            box->setChecked(n++ % 2 == 0);
+        n = 0;
+        const QList<QLineEdit *> edits = panel.findChildren<QLineEdit *>();
+        for (QLineEdit *edit : edits)
+            edit->setText(awkward[n++ % awkward.size()]);
+        panel.cmdApply->click();
+        QCOMPARE(panel.result(), int(QDialog::Accepted));
+
+        ProgramSettings::ReadProgramSettings();
+        frmControlPanel again;
+        const auto readBack = [](const char *section, const char *key) {
+            const ProgramSettings::Row *row = ProgramSettings::Find(QString::fromLatin1(section), QString::fromLatin1(key));
+            return row ? ProgramSettings::StoredText(*row) : QStringLiteral("<no row>");
+        };
+        const std::tuple<QLineEdit *, QLineEdit *, const char *, const char *, const QString *> texts[] = {
+            {panel.txtRequests, again.txtRequests, "Directory", "Requests", &strRequestDir},
+            {panel.txtResults, again.txtResults, "Directory", "Results", &strResultDir},
+            {panel.txtMoveDir, again.txtMoveDir, "Directory", "MoveFileDir", &strMoveFileDir},
+            {panel.txtHostName, again.txtHostName, "Connection", "LISId", &strLISId},
+            {panel.txtPV1Location, again.txtPV1Location, "PV1", "Location", &strPV1Location},
+            {panel.txtPIDPxName, again.txtPIDPxName, "PID", "PxName", &strPxName},
+            {panel.txtHL7Version, again.txtHL7Version, "MSH", "HL7Version", &strHL7Version},
+            {panel.txtMsgType, again.txtMsgType, "MSH", "MessageType", &strMessageType},
+            {panel.txtMsgTypeACK, again.txtMsgTypeACK, "MSH", "MessageTypeACK", &strMessageTypeACK},
+            {panel.txtResultPort, again.txtResultPort, "Connection", "ResultPort", &strResultPort},
+            {panel.txtRequestPort, again.txtRequestPort, "Connection", "RequestPort", &strRequestPort},
+            {panel.txtHostIP, again.txtHostIP, "Connection", "HostIP", &strHostIP},
+            {panel.txtOrderControl, again.txtOrderControl, "ORC", "OrderControl", &strOrderControl},
+            {panel.txtMSHAppAckType, again.txtMSHAppAckType, "MSH", "AppAckType", &strAppAckType},
+            {panel.txtMSHAccAckType, again.txtMSHAccAckType, "MSH", "AccAckType", &strAccAckType},
+            {panel.txtOBRActionCode, again.txtOBRActionCode, "OBR", "SpecimenActionCode", nullptr},
+            {panel.txtPIDPatientId, again.txtPIDPatientId, "PID", "PatientId", &strPatientIdTemplate},
+            {panel.txtORCOrderStatus, again.txtORCOrderStatus, "ORC", "OrderStatus", &strOrderStatus},
+            {panel.txtOBRPlacerOrdNum, again.txtOBRPlacerOrdNum, "OBR", "PlacerOrdNum", &strPlacerOrdNum},
+            {panel.txtOBRUniversalServiceId, again.txtOBRUniversalServiceId, "OBR", "UniversalServiceId", &strUniversalServiceId},
+            {panel.txtORCFillerOrdNum, again.txtORCFillerOrdNum, "ORC", "FillerOrdNum", &strFillerOrdNum},
+            {panel.txtORCEntererLoc, again.txtORCEntererLoc, "ORC", "EntererLocation", &strEntererLocation},
+            {panel.txtOBRSpecimenSource, again.txtOBRSpecimenSource, "OBR", "SpecimenSource", &strSpecimenSource},
+            {panel.txtOBRSpecimenReceivedDT, again.txtOBRSpecimenReceivedDT, "OBR", "SpecimenReceivedDT", nullptr},
+            {panel.txtOBROrderingProvider, again.txtOBROrderingProvider, "OBR", "OrderingProvider", &strOBROrderingProvider},
+            {panel.txtORCOrderingProvider, again.txtORCOrderingProvider, "ORC", "OrderingProvider", &strORCOrderingProvider},
+        };
+        for (const auto &[typed, shown, section, key, global] : texts) {
+            const QString what = QStringLiteral("%1/%2").arg(QLatin1String(section), QLatin1String(key));
+            QVERIFY2(readBack(section, key) == typed->text(), qPrintable(what + QStringLiteral(" read back as ") + readBack(section, key)));
+            QVERIFY2(shown->text() == typed->text(), qPrintable(what));
+            if (global)
+                QVERIFY2(*global == typed->text(), qPrintable(what));
+        }
+        QCOMPARE(strSpecimenReceivedDT, ProgramSettings::ToColumnName(panel.txtOBRSpecimenReceivedDT->text()));
+
+        const std::tuple<QCheckBox *, QCheckBox *, const bool *> flags[] = {
+            {panel.chkAutoStart, again.chkAutoStart, &bolAutoStart},
+            {panel.chkAlarm, again.chkAlarm, &bolAlarmEnabled},
+            {panel.chkMoveFile, again.chkMoveFile, &bolMoveFile},
+            {panel.chkAutoReconnect, again.chkAutoReconnect, &bolAutoReconnect},
+            {panel.chkMultiOrder, again.chkMultiOrder, &bolMultiOrder},
+            {panel.chkPV1, again.chkPV1, &bolSendPV1},
+            {panel.chkNumericMsgControlId, again.chkNumericMsgControlId, &bolNumericMsgCtrlId},
+            {panel.chkMultiORC, again.chkMultiORC, &bolMultiORC},
+            {panel.chkUseNTE, again.chkUseNTE, &bolUseNTE},
+            {panel.chkSPM, again.chkSPM, &bolSendSPM},
+            {panel.chkCancelled, again.chkCancelled, nullptr},
+            {panel.chkUseLISCode, again.chkUseLISCode, &bolUseLISCode},
+            {panel.chkEVN, again.chkEVN, &bolSendEVN},
+            {panel.chkOBRTestName, again.chkOBRTestName, nullptr},
+        };
+        for (const auto &[ticked, shown, global] : flags) {
+            QVERIFY2(shown->isChecked() == ticked->isChecked(), qPrintable(ticked->objectName()));
+            if (global)
+                QVERIFY2(*global == ticked->isChecked(), qPrintable(ticked->objectName()));
+        }
+        QVERIFY(bolFileMode && again.optFB->isChecked());
+        QCOMPARE(std::size(texts) + std::size(flags) + 1, std::size_t(41));
+    }
+
     void cancelSavesNothing()
     {
         TestEnvironment env;

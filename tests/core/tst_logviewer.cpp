@@ -118,6 +118,25 @@ private Q_SLOTS:
         QVERIFY(mdiMain::instance().fraLoad->isHidden());
     }
 
+    // Opened as the server's clock passes midnight: the hour and its date come from one reading,
+    // so the viewer shows the last hour of the old day, not the same hour of the new one.
+    void opensAtMidnight()
+    {
+        World w;
+        w.message("2026-12-25 23:30:00", "S", "last order of the day");
+        w.db.exec(QStringLiteral(R"sql(
+CREATE SEQUENCE public.test_clock_reads;
+CREATE OR REPLACE FUNCTION public.getdate() RETURNS timestamp LANGUAGE sql VOLATILE AS $$
+  SELECT CASE WHEN nextval('public.test_clock_reads') = 1 THEN timestamp '2026-12-25 23:59:59'
+              ELSE timestamp '2026-12-26 00:00:00' END
+$$;
+)sql"));
+        frmLogViewer &v = w.open();
+        QCOMPARE(v.dtDate->date(), QDate(2026, 12, 25));
+        QCOMPARE(v.cboTime->currentText(), QStringLiteral("23"));
+        QCOMPARE(v.rtbHL7->toPlainText(), QStringLiteral("S last order of the day"));
+    }
+
     // The viewer stays, with the reason, and the program goes on.
     void aFailingProcedure()
     {
