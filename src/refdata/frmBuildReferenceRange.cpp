@@ -69,12 +69,13 @@ qint16 shortId(const QString &text)
     return number ? id : qint16(0);
 }
 
-// Converts under the operator's locale; an empty text is no number.
+// Converts under the operator's locale; an empty text is no number, and neither are the
+// infinities and "not a number" that the conversion also reads ("INF", "NAN").
 bool isNumeric(const QString &text)
 {
     bool ok = false;
-    QLocale().toDouble(text, &ok);
-    return ok;
+    const double value = QLocale().toDouble(text, &ok);
+    return ok && qIsFinite(value);
 }
 } // namespace
 

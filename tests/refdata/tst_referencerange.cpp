@@ -451,6 +451,12 @@ private Q_SLOTS:
         QCOMPARE(w.prompts().value(1), box("Search Specimen", kExclamation, "No specimen found!"));
         QCOMPARE(s.txtSpecCode->text(), QString());
         QCOMPARE(QApplication::focusWidget(), s.txtSpecCode);
+        // Texts that convert to an infinity or "not a number" are no numbers: they list too.
+        for (const char *typed : {"inf", "nan"})
+            pickSpecimen(s, QString::fromLatin1(typed));
+        const QList<CallJournal::Call> searches = w.journal.of(QStringLiteral("Laboratory..Lab_Barcode_SearchSpecimen"));
+        QCOMPARE(searches.value(1).args, (QStringList{"0", "GLU", "INF"}));
+        QCOMPARE(searches.value(2).args, (QStringList{"0", "GLU", "NAN"}));
         QCOMPARE(states(s), QStringLiteral("0011 11"));
         QVERIFY(!own(s, s.cboSex));
         s.chkSex->setFocus();
