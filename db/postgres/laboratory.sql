@@ -736,21 +736,24 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Mode 0 adds a range; modes 1 (numeric) and 2 (text) change the range named by its ReferenceID,
--- or, without one, by its old instrument, examination and old sex. A text range has no limits.
+-- or, without one, by its old instrument, examination and old sex. A text range has no limits: the
+-- screen sends its limit boxes as they stand, and a new range whose text is not the two limits
+-- joined by "-" is a text range.
 CREATE FUNCTION laboratory.Lab_Barcode_SaveInstrumentReferenceRange(
   p_mode smallint, p_instrumentid text, p_itemid text, p_refrange text, p_minval text, p_maxval text, p_unit text,
   p_sex text, p_oldsex text, p_enablesex text, p_specimenid text, p_barcodeid text,
   p_oldinstrumentid text DEFAULT '', p_referenceid text DEFAULT '')
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
-  v_minval text := CASE WHEN p_mode = 2 THEN '' ELSE p_minval END;
-  v_maxval text := CASE WHEN p_mode = 2 THEN '' ELSE p_maxval END;
+  v_text boolean := p_mode = 2 OR (p_mode = 0 AND p_refrange IS DISTINCT FROM p_minval || '-' || p_maxval);
+  v_minval text := CASE WHEN v_text THEN '' ELSE p_minval END;
+  v_maxval text := CASE WHEN v_text THEN '' ELSE p_maxval END;
 BEGIN
   CASE
   WHEN p_mode = 0 THEN
     INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, RefRange, MinVal, MaxVal, Unit, Sex, EnableSex,
                                                 SpecimenId, BarcodeID)
-    VALUES (p_instrumentid::integer, p_itemid, p_refrange, p_minval, p_maxval, p_unit, p_sex, p_enablesex,
+    VALUES (p_instrumentid::integer, p_itemid, p_refrange, v_minval, v_maxval, p_unit, p_sex, p_enablesex,
             p_specimenid, p_barcodeid);
   WHEN p_mode IN (1, 2) THEN
     UPDATE laboratory.tblabreferencerange r

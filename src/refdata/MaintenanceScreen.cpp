@@ -295,7 +295,8 @@ bool MaintenanceScreen::eventFilter(QObject *watched, QEvent *event)
     }
     if (!isTypedCharacter(key->text()))
         return false;
-    if (rule.digits && !key->text()[0].isDigit())
+    // "0" to "9" only: digits of other scripts make no port number.
+    if (rule.digits && !(key->text()[0] >= u'0' && key->text()[0] <= u'9'))
         return true;
     if (rule.upper && key->text() != key->text().toUpper()) {
         static_cast<QLineEdit *>(watched)->insert(key->text().toUpper());

@@ -61,20 +61,22 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = {})
     return item;
 }
 
-// The 16-bit instrument ids of the screen; one that is no such number (a null) is 0.
-qint16 shortId(const QString &text)
+// The instrument ids of the screen, the database's integers (a 16-bit id would turn an instrument
+// beyond 32767 into another); one that is no number (a null) is 0.
+int instrumentIdOf(const QString &text)
 {
     bool number = false;
-    const qint16 id = text.toShort(&number);
-    return number ? id : qint16(0);
+    const int id = text.toInt(&number);
+    return number ? id : 0;
 }
 
-// Converts under the operator's locale; an empty text is no number.
+// Converts under the operator's locale; an empty text is no number, and neither are the
+// infinities and "not a number" that the conversion also reads ("INF", "NAN").
 bool isNumeric(const QString &text)
 {
     bool ok = false;
-    QLocale().toDouble(text, &ok);
-    return ok;
+    const double value = QLocale().toDouble(text, &ok);
+    return ok && qIsFinite(value);
 }
 } // namespace
 
@@ -258,14 +260,14 @@ void frmBuildReferenceRange::FormatGrid()
 void frmBuildReferenceRange::LoadGrid()
 {
     const auto redimension = [this](int n) {
-        arrInstrumentId = QList<qint16>(n + 1, 0);
+        arrInstrumentId = QList<int>(n + 1, 0);
         for (QStringList *a : {&arrRefRange, &arrMinVal, &arrMaxVal, &arrSex, &arrReferenceID, &arrEnableSex,
                                &arrSpecimenId, &arrBarcodeID})
             *a = QStringList(n + 1);
     };
     const auto writeRow = [this](int k, const platform::Recordset &rs) {
         const auto text = [&rs](const char *name) { return rs.Text(QString::fromLatin1(name)); };
-        arrInstrumentId[k] = shortId(text("InstrumentId"));
+        arrInstrumentId[k] = instrumentIdOf(text("InstrumentId"));
         arrRefRange[k] = text("RefRange");
         arrMinVal[k] = text("MinVal");
         arrMaxVal[k] = text("MaxVal");
@@ -307,9 +309,9 @@ void frmBuildReferenceRange::LoadInstruments()
 {
     FillList(
         cboInstrument, kGetInstruments, QStringLiteral("InstrumentName"),
-        [this](int n) { arrListInstrumentId = QList<qint16>(n + 1, 0); },
+        [this](int n) { arrListInstrumentId = QList<int>(n + 1, 0); },
         [this](int k, const platform::Recordset &rs) {
-            arrListInstrumentId[k - 1] = shortId(rs.Text(QStringLiteral("InstrumentId")));
+            arrListInstrumentId[k - 1] = instrumentIdOf(rs.Text(QStringLiteral("InstrumentId")));
         });
 }
 
@@ -335,7 +337,7 @@ void frmBuildReferenceRange::SetFieldColors(bool bolOn)
     }
 }
 
-void frmBuildReferenceRange::SelectInstrument(qint16 id) { SelectItemOf(cboInstrument, arrListInstrumentId, id); }
+void frmBuildReferenceRange::SelectInstrument(int id) { SelectItemOf(cboInstrument, arrListInstrumentId, id); }
 
 QString frmBuildReferenceRange::SexCode() const
 {
@@ -446,7 +448,7 @@ void frmBuildReferenceRange::SelectRow()
 
     lblCode->setText(Cell(fgdRefRange, colCode));
     lblExam->setText(Cell(fgdRefRange, colExamName));
-    SelectInstrument(r < dataRows ? arrInstrumentId.value(r) : qint16(0));
+    SelectInstrument(r < dataRows ? arrInstrumentId.value(r) : 0);
     txtUnit->setText(Cell(fgdRefRange, colUnit));
 
     const QString sex = Cell(fgdRefRange, colSex).toUpper();
@@ -574,9 +576,9 @@ void frmBuildReferenceRange::cmdSave_Click()
                 Done(QStringLiteral("Data saved successfully!"), kSaveCaption);
         } else if (Confirm(QStringLiteral("Are your sure you want to update this Reference Range?"), kUpdateCaption)) {
             const bool text = TextChosen();
-            const qint16 oldInstrument = arrInstrumentId.value(intSelectedRow);
+            const int oldInstrument = arrInstrumentId.value(intSelectedRow);
             // The old instrument goes as a number for a numeric and as its text for a text range.
-            const QVariant oldId = text ? QVariant(QString::number(oldInstrument)) : QVariant(int(oldInstrument));
+            const QVariant oldId = text ? QVariant(QString::number(oldInstrument)) : QVariant(oldInstrument);
             if (Trapped(kUpdateCaption, [&] {
                     SQLConnection().Execute(kSaveReferenceRange,
                                             QVariantList{text ? ModeTextEdit : ModeNumericEdit} + common +
@@ -603,7 +605,7 @@ void frmBuildReferenceRange::cmdDelete_Click()
     if (!Confirm(QStringLiteral("Are you sure you want to delete this Reference Range"), kDeleteCaption))
         return;
     const bool deleted = Trapped(kDeleteCaption, [this] {
-        SQLConnection().Execute(kDeleteReferenceRange, {int(arrInstrumentId.value(intSelectedRow)), lblCode->text(),
+        SQLConnection().Execute(kDeleteReferenceRange, {arrInstrumentId.value(intSelectedRow), lblCode->text(),
                                                         SexCode(), arrReferenceID.value(intSelectedRow)});
     });
     SetButtons(false, false, false, false);

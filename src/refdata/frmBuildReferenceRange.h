@@ -57,10 +57,10 @@ public:
     qint16 intSaveMode = 0;     // 0 a new range is entered, 1 a listed range is edited
     int intSelectedRow = -1;    // the grid row of the last row selection; its arrays' element
     // Element k: the value of grid row k; the element after the last data row stays empty.
-    QList<qint16> arrInstrumentId;
+    QList<int> arrInstrumentId;
     QStringList arrRefRange, arrMinVal, arrMaxVal, arrSex, arrReferenceID, arrEnableSex, arrSpecimenId,
         arrBarcodeID;
-    QList<qint16> arrListInstrumentId;  // element k - 1: the id of instrument item k
+    QList<int> arrListInstrumentId;  // element k - 1: the id of instrument item k
 
     // Grid columns.
     enum {
@@ -81,7 +81,7 @@ public:
     void LoadInstruments();
     void LoadSexes();
     void SetFieldColors(bool bolOn);
-    void SelectInstrument(qint16 id);
+    void SelectInstrument(int id);
     QString SexCode() const;
     void ClearFields();
     void SetButtons(bool bolEdit, bool bolDelete, bool bolCancel, bool bolSave);

@@ -252,6 +252,11 @@ private Q_SLOTS:
               {0, "2", "CBC", "4-11", "4", "11", "x10^9/L", "F", "", "T", "1", "1"}, ranges,
               "1/GLU/70-110/70/110/mg/dL//F/2/2,1/CREA/0.7-1.3/0.7/1.3/mg/dL/M/T/2/2,2/CBC/NORMAL/////F/1/1,"
               "2/CBC/4-11/4/11/x10^9/L/F/T/1/1");
+        // A new text range keeps no limits, also when the (disabled) limit boxes still held some.
+        write("range new text", lab("SaveInstrumentReferenceRange"),
+              {0, "2", "CBC", "SEE NOTE", "4", "11", "", "M", "", "T", "1", "1"}, ranges,
+              "1/GLU/70-110/70/110/mg/dL//F/2/2,1/CREA/0.7-1.3/0.7/1.3/mg/dL/M/T/2/2,2/CBC/NORMAL/////F/1/1,"
+              "2/CBC/SEE NOTE////M/T/1/1");
         write("range numeric edit", lab("SaveInstrumentReferenceRange"),
               {1, "1", "CREA", "0.8-1.4", "0.8", "1.4", "mg/dL", "F", "M", "T", "2", "2", 1, "2"}, ranges,
               "1/GLU/70-110/70/110/mg/dL//F/2/2,1/CREA/0.8-1.4/0.8/1.4/mg/dL/F/T/2/2,2/CBC/NORMAL/////F/1/1");

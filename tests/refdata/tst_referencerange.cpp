@@ -149,12 +149,12 @@ private Q_SLOTS:
         QCOMPARE(grid->item(0, 10)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignTop));
         QCOMPARE(grid->currentRow(), 3);
         QCOMPARE(s.arrReferenceID, (QStringList{"2", "1", "3", ""}));
-        QCOMPARE(s.arrInstrumentId, (QList<qint16>{1, 1, 2, 0}));
+        QCOMPARE(s.arrInstrumentId, (QList<int>{1, 1, 2, 0}));
 
         QCOMPARE(states(s), QStringLiteral("0000 00"));
         QCOMPARE(s.lblCode->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
         QCOMPARE(items(s.cboInstrument), (QStringList{"", "ARCHEM", "HEMALYS"}));
-        QCOMPARE(s.arrListInstrumentId, (QList<qint16>{1, 2, 0}));
+        QCOMPARE(s.arrListInstrumentId, (QList<int>{1, 2, 0}));
         QCOMPARE(s.cboSex->count(), 3);
         QCOMPARE(s.cboSex->itemText(2), QStringLiteral("FEMALE"));
         QCOMPARE(QApplication::focusWidget(), s.txtSearch);
@@ -194,6 +194,32 @@ private Q_SLOTS:
         QCOMPARE(strPickedSpecimenId, QString());
         QCOMPARE(strPickedBarcodeId, QString());
         QCOMPARE(states(s), QStringLiteral("0000 00"));
+    }
+
+    // Instrument ids are the database's integers: one beyond 16 bits is shown, edited and saved as it is.
+    void anInstrumentIdBeyondSixteenBitsIsKept()
+    {
+        World w;
+        w.db.exec(QStringLiteral(
+            "INSERT INTO laboratory.tblabinstrument (InstrumentId, InstrumentName) VALUES (40000, 'URILYZER');"
+            "INSERT INTO laboratory.tblabreferencerange (InstrumentId, ItemID, RefRange) VALUES (40000, 'CREA', 'NEG');"));
+        frmBuildReferenceRange &s = w.open();
+        clickRow(s.fgdRefRange, 3);
+        QCOMPARE(s.cboInstrument->currentText(), QStringLiteral("URILYZER"));
+        s.cmdEdit->click();
+        s.cmdSave->click();
+        QCOMPARE(w.calls(kSave), (QStringList{"2,40000,CREA,NEG,,,,,,F,,,40000,4"}));
+
+        pickExam(s, QStringLiteral("GLU"));
+        s.cboInstrument->setCurrentIndex(3);
+        s.optRangeType[0]->click();
+        s.txtLowerLimit->setText(QStringLiteral("1"));
+        s.txtUpperLimit->setText(QStringLiteral("2"));
+        s.cmdSave->click();
+        QCOMPARE(w.calls(kSave).value(1), QStringLiteral("0,40000,GLU,1-2,1,2,,,,F,,"));
+        QCOMPARE(w.RefdataWorld::stored("SELECT string_agg(ItemID, ',' ORDER BY ReferenceID) FROM laboratory.tblabreferencerange "
+                          "WHERE InstrumentId = 40000"),
+                 QStringLiteral("CREA,GLU"));
     }
 
     // A new range begins with an examination pick and is sent as the screen shows it, trimmed.
@@ -451,6 +477,12 @@ private Q_SLOTS:
         QCOMPARE(w.prompts().value(1), box("Search Specimen", kExclamation, "No specimen found!"));
         QCOMPARE(s.txtSpecCode->text(), QString());
         QCOMPARE(QApplication::focusWidget(), s.txtSpecCode);
+        // Texts that convert to an infinity or "not a number" are no numbers: they list too.
+        for (const char *typed : {"inf", "nan"})
+            pickSpecimen(s, QString::fromLatin1(typed));
+        const QList<CallJournal::Call> searches = w.journal.of(QStringLiteral("Laboratory..Lab_Barcode_SearchSpecimen"));
+        QCOMPARE(searches.value(1).args, (QStringList{"0", "GLU", "INF"}));
+        QCOMPARE(searches.value(2).args, (QStringList{"0", "GLU", "NAN"}));
         QCOMPARE(states(s), QStringLiteral("0011 11"));
         QVERIFY(!own(s, s.cboSex));
         s.chkSex->setFocus();

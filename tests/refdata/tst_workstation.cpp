@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -135,7 +136,13 @@ private Q_SLOTS:
         QVERIFY(s.bolNewRecord);
         QTest::keyClicks(s.txtWorkstation, QStringLiteral(" chem-ws02 "));
         QCOMPARE(s.txtWorkstation->text(), QStringLiteral(" CHEM-WS02 "));
-        QTest::keyClicks(s.txtSocket, QStringLiteral(" 19a9-2,"));
+        QTest::keyClicks(s.txtSocket, QStringLiteral(" 19a9-"));
+        // Digits of other scripts are no port digits either.
+        for (const char16_t digit : {u'\u0663', u'\uFF13'}) {
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(digit)));
+            QApplication::sendEvent(s.txtSocket, &typed);
+        }
+        QTest::keyClicks(s.txtSocket, QStringLiteral("2,"));
         QCOMPARE(s.txtSocket->text(), QStringLiteral("1992"));
         QTest::keyClick(s.txtSocket, Qt::Key_Backspace);
         QTest::keyClicks(s.txtSocket, QStringLiteral("3"));
