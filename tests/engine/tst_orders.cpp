@@ -488,6 +488,12 @@ private Q_SLOTS:
         // A socket still connecting is not closed, so it is taken, and it refuses the order.
         QTest::newRow("a socket still connecting") << QStringList{"connecting"} << QStringList{"Y"} << "HF" << 0
                                                    << QStringList{} << badState;
+        // A send refused on a later socket keeps what the earlier ones did; an earlier refusal ends
+        // the delivery before the later sockets, and nothing is marked, so the order comes again.
+        QTest::newRow("sent on the first, refused on the second")
+            << QStringList{"open", "connecting"} << QStringList{"Y", "Y"} << "HF" << 1 << sent3 << badState;
+        QTest::newRow("refused on the first, the second skipped")
+            << QStringList{"connecting", "open"} << QStringList{"Y", "Y"} << "HF" << 0 << QStringList{} << badState;
         QTest::newRow("a socket whose connection failed") << QStringList{"refused"} << QStringList{"Y"} << "HF" << 0
                                                           << QStringList{} << badState;
         QTest::newRow("no workstation ever loaded") << QStringList{} << QStringList{"Y"} << "HF" << 0
