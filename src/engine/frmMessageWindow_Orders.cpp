@@ -18,8 +18,10 @@
 #include "platform/Winsock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -231,6 +233,12 @@ bool frmMessageWindow::OrderBarcode(const QString &barcode, const QPointer<frmMe
 // tagged or marked, so the database offers it again; in socket mode the file is only a copy.
 void frmMessageWindow::DeliverOrder(const Order &order)
 {
+    // In socket mode a request file goes to the program's folder when the request folder is
+    // missing; there a nurse order's file, its only delivery, would reach no one.
+    if (isNurseOrder(order) && !bolFileMode && !QFileInfo(strRequestDir).isDir()) {
+        ReportCommunicationError(QStringLiteral("Error Generating HL7 File: ") + FileError(ENOENT).description());
+        return;
+    }
     const bool written = WriteRequestFile(order.Message, order.Barcode);
     if (!written && (bolFileMode || isNurseOrder(order)))
         return;

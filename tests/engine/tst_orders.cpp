@@ -5,6 +5,7 @@
 #include "core/WriteLog.h"
 #include "hl7/MessageDef.h"
 #include "hl7/SegmentBuilders.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Winsock.h"
 
 #include <QAction>
@@ -488,6 +489,12 @@ private Q_SLOTS:
         // A socket still connecting is not closed, so it is taken, and it refuses the order.
         QTest::newRow("a socket still connecting") << QStringList{"connecting"} << QStringList{"Y"} << "HF" << 0
                                                    << QStringList{} << badState;
+        // A send refused on a later socket keeps what the earlier ones did; an earlier refusal ends
+        // the delivery before the later sockets, and nothing is marked, so the order comes again.
+        QTest::newRow("sent on the first, refused on the second")
+            << QStringList{"open", "connecting"} << QStringList{"Y", "Y"} << "HF" << 1 << sent3 << badState;
+        QTest::newRow("refused on the first, the second skipped")
+            << QStringList{"connecting", "open"} << QStringList{"Y", "Y"} << "HF" << 0 << QStringList{} << badState;
         QTest::newRow("a socket whose connection failed") << QStringList{"refused"} << QStringList{"Y"} << "HF" << 0
                                                           << QStringList{} << badState;
         QTest::newRow("no workstation ever loaded") << QStringList{} << QStringList{"Y"} << "HF" << 0
@@ -596,6 +603,32 @@ private Q_SLOTS:
         QVERIFY(logText(LogRequest).contains(QStringLiteral("Socket: HOST")));
         QVERIFY(logText(LogError).isEmpty());
         QVERIFY(TaggingWindow::tagged.isEmpty());
+    }
+
+    // A nurse order's file is its only delivery, also in socket mode, where a request file would
+    // otherwise go to the program's folder when the request folder is missing: it waits instead.
+    void aNurseOrderWithoutItsFolderWaits()
+    {
+        OrderFixture fx;
+        bolFileMode = false;
+        strLISId = QStringLiteral("GLUC-POCT");
+        strRequestDir = fx.requestDir + QStringLiteral("/missing");
+        fx.db.exec(QStringLiteral("INSERT INTO station.tbnurseorder (RefNo, HospNum, LISId, OrderDate, Hl7MSH, Hl7EVN, "
+                                  "Hl7PID, Hl7PV1) VALUES ('N1', 'HF', 'GLUC-POCT', '2021-03-03 14:00', 'MSH|^~\\&|X', "
+                                  "'EVN|O01', 'PID|1||HF', 'PV1|1|I')"));
+
+        fx.runPass();
+
+        QVERIFY(fx.notices(16).isEmpty());
+        QVERIFY(!QFile::exists(platform::programFolder() + QStringLiteral("/N1.hl7")));
+        QVERIFY(fx.window().Text().contains(QStringLiteral("Error Generating HL7 File: Path not found")));
+        QVERIFY(logText(LogRequest).isEmpty());
+        QVERIFY(fx.window().tmrGetRequests->isActive());
+
+        strRequestDir = fx.requestDir;
+        fx.runPass();
+        QCOMPARE(fx.notices(16).size(), 1);
+        QVERIFY(!fx.requestFile(QStringLiteral("N1")).isEmpty());
     }
 };
 
