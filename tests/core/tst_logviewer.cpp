@@ -1,9 +1,7 @@
 #include "LogText.h"
-#include "TestDatabase.h"
+#include "OperatorDatabase.h"
 #include "TestEnvironment.h"
-#include "TestOperator.h"
 
-#include "core/CurrentUser.h"
 #include "core/WriteLog.h"
 #include "core/frmLogViewer.h"
 #include "core/mdiMain.h"
@@ -27,14 +25,10 @@ namespace {
 // thirty on Christmas Day 2026, and the main window shown.
 struct World {
     TestEnvironment env;
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
+    OperatorDatabase fx;
     World()
     {
-        db.setServerTime(QDateTime(QDate(2026, 12, 25), QTime(9, 30, 0)));
-        connection.Open(db.settings());
-        objCurrentUser = &op;
+        fx.db.setServerTime(QDateTime(QDate(2026, 12, 25), QTime(9, 30, 0)));
         mdiMain::instance().resize(900, 700);
         mdiMain::instance().show();
         mdiMain::instance().activateWindow();
@@ -44,12 +38,11 @@ struct World {
     {
         delete mdiMain::loaded();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        objCurrentUser = nullptr;
     }
     void message(const char *at, const QVariant &sender, const QString &text)
     {
-        db.exec(QStringLiteral("INSERT INTO laboratory.tblabcommmessage (MessageDate, Sender, Message) VALUES (?::timestamp, ?, ?)"),
-                {QString::fromLatin1(at), sender, text});
+        fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabcommmessage (MessageDate, Sender, Message) VALUES (?::timestamp, ?, ?)"),
+                   {QString::fromLatin1(at), sender, text});
     }
     // The viewer as the main window's "Communication Logs" opens it.
     frmLogViewer &open()
@@ -124,7 +117,7 @@ private Q_SLOTS:
     {
         World w;
         w.message("2026-12-25 23:30:00", "S", "last order of the day");
-        w.db.exec(QStringLiteral(R"sql(
+        w.fx.db.exec(QStringLiteral(R"sql(
 CREATE SEQUENCE public.test_clock_reads;
 CREATE OR REPLACE FUNCTION public.getdate() RETURNS timestamp LANGUAGE sql VOLATILE AS $$
   SELECT CASE WHEN nextval('public.test_clock_reads') = 1 THEN timestamp '2026-12-25 23:59:59'
@@ -141,7 +134,7 @@ $$;
     void aFailingProcedure()
     {
         World w;
-        w.db.exec(QStringLiteral("DROP FUNCTION laboratory.Lab_Barcode_GetCommMessages"));
+        w.fx.db.exec(QStringLiteral("DROP FUNCTION laboratory.Lab_Barcode_GetCommMessages"));
         frmLogViewer &v = w.open();
         QVERIFY(w.env.endCalls.isEmpty());
         QVERIFY(!v.rtbHL7->toPlainText().isEmpty());

@@ -1,3 +1,4 @@
+#include "CloseMainWindow.h"
 #include "ClosedPort.h"
 #include "FakeWorkstation.h"
 #include "LogText.h"
@@ -78,11 +79,7 @@ struct World {
     }
     ~World()
     {
-        if (MessageWindowExists())
-            frmMessageWindow::Instance().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
+        closeActivityAndMainWindow();
         setWorkstationPicker({});
         setBuildScreenProcedures(BuildScreenId::WorkStation, {});
         delete objCurrentUser.data();

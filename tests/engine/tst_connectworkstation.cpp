@@ -1,9 +1,7 @@
-#include "TestDatabase.h"
+#include "OperatorDatabase.h"
 #include "TestEnvironment.h"
-#include "TestOperator.h"
 
 #include "core/CloseImage.h"
-#include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/modMain.h"
 #include "engine/frmConnectWorkstation.h"
@@ -24,27 +22,22 @@ namespace {
 // inactive one besides), and the operator's connection to it.
 struct World {
     TestEnvironment env;
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
+    OperatorDatabase fx;
 
     explicit World(int activeRows = 3)
     {
-        connection.Open(db.settings());
-        objCurrentUser = &op;
         bolAutoStart = false;
         bolHasActiveWorkstation = true;
         bolConnectChosen = false;
         intCloseState = 0;
-        db.exec(QStringLiteral("INSERT INTO laboratory.tblabsection (LabSectionID, LabSection) VALUES ('CH', 'CHEMISTRY')"));
-        db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
-                               "VALUES ('OFF-WS', '1', 'CH', 0)"));
+        fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabsection (LabSectionID, LabSection) VALUES ('CH', 'CHEMISTRY')"));
+        fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
+                                  "VALUES ('OFF-WS', '1', 'CH', 0)"));
         for (int i = 1; i <= activeRows; ++i)
-            db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
-                                   "VALUES (?, ?, 'CH', 1)"),
-                    {QStringLiteral("WS%1").arg(i), QString::number(1987 + i)});
+            fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
+                                      "VALUES (?, ?, 'CH', 1)"),
+                       {QStringLiteral("WS%1").arg(i), QString::number(1987 + i)});
     }
-    ~World() { objCurrentUser = nullptr; }
 };
 
 QStringList ticks(const QListWidget *list)
@@ -216,7 +209,7 @@ private Q_SLOTS:
     void loadFailureGoesToTheCaller()
     {
         World w;
-        w.connection.Close();
+        w.fx.connection.Close();
         bool raised = false;
         try {
             frmConnectWorkstation::ShowModal();

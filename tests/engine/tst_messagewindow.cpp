@@ -1,3 +1,4 @@
+#include "CloseMainWindow.h"
 #include "LogText.h"
 #include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
@@ -38,14 +39,7 @@ struct World {
         bolAlarmEnabled = false;
         intAlwaysShowWindow = 1;
     }
-    ~World()
-    {
-        if (MessageWindowExists())
-            frmMessageWindow::Instance().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
-    }
+    ~World() { closeActivityAndMainWindow(); }
     frmMessageWindow &window() { return frmMessageWindow::Instance(); }
 };
 
