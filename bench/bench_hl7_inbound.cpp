@@ -84,9 +84,9 @@ void BM_HandleInput(benchmark::State &state)
             state.SkipWithError(qPrintable(fx.window.lines.join(QLatin1Char('\n'))));
             break;
         }
-        for (const Call &c : fx.calls)
+        for (const Call &c : fx.journal.calls)
             calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
-        fx.calls.clear();
+        fx.journal.clear();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["db calls/msg"] = double(calls) / double(qMax<qint64>(1, state.iterations()));

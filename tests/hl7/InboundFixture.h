@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityRecorder.h"
+#include "CallJournal.h"
 #include "OperatorDatabase.h"
 #include "TestEnvironment.h"
 
@@ -16,36 +17,14 @@
 
 #include <memory>
 
-// One call of the engine's connection, as its journal signal reports it.
-struct Call {
-    QString source;
-    QStringList args;
-};
+using Call = CallJournal::Call;
 
 // A test's database, the engine's connection to it through a test operator, a recording activity
 // window and the journal of every call made on the connection.
 class InboundFixture : public OperatorDatabase {
 public:
-    InboundFixture()
-    {
-        QObject::connect(&connection, &platform::Connection::executing,
-                         [this](const QString &source, const QVariantList &args) {
-                             Call c{source, {}};
-                             for (const QVariant &a : args)
-                                 c.args << a.toString();
-                             calls << c;
-                         });
-    }
-
     // The calls of one procedure, in order.
-    QList<Call> callsOf(const QString &source) const
-    {
-        QList<Call> found;
-        for (const Call &c : calls)
-            if (c.source == source)
-                found << c;
-        return found;
-    }
+    QList<Call> callsOf(const QString &source) const { return journal.of(source); }
     // An examination of the laboratory, mapped to a code of a LIS id.
     void mapExam(const QString &itemId, const QString &examName, const QString &lisId, const QString &code)
     {
@@ -70,11 +49,11 @@ public:
     QStringList sources() const
     {
         QStringList s;
-        for (const Call &c : calls)
+        for (const Call &c : journal.calls)
             s << c.source;
         return s;
     }
 
     ActivityRecorder window;
-    QList<Call> calls;
+    CallJournal journal{connection};
 };

@@ -72,7 +72,7 @@ private Q_SLOTS:
         env = std::make_unique<TestEnvironment>();
         strLISId = QStringLiteral("ZEV_LAB");
         strEmployeeCode = QStringLiteral("1001");
-        fx->calls.clear();
+        fx->journal.clear();
         fx->window.clear();
         // A follow-up of an earlier test must not run (on its dead locals) in this one.
         fx->window.onFollowUp = {};
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
         // A second message without PID, ORC or notes, its last segment without a CR: stored with
         // the patient and the order records of the first; the notes start empty again.
-        fx->calls.clear();
+        fx->journal.clear();
         QVERIFY(md.HandleInput(message({msh(QStringLiteral("R0002")), seg("OBR", {{1, "1"}, {2, "777"}, {4, "CBC"}})})
                                + QStringLiteral("OBX|1|NM|WBC||6.1")));
         const QList<Call> again = fx->callsOf(kSaveResult);
@@ -301,7 +301,7 @@ private Q_SLOTS:
         strLISId = lis;
         MessageDef md;
         for (const QString &text : {QStringLiteral("MSH|^~\\&|Z\nOBX|10|NM|WBC||5"), QString()}) {
-            fx->calls.clear();
+            fx->journal.clear();
             QVERIFY(md.HandleInput(text));
             QCOMPARE(fx->sources(), (QStringList{"BeginTrans", "CommitTrans"}));
             QVERIFY(!md.bolHasMSH && !md.bolHasOBX);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         MessageDef md;
         QVERIFY(!md.HandleInput(message({"OBX|1|NM|WBC||5"})));
         objCurrentUser = &fx->op;
-        QVERIFY(fx->calls.isEmpty());
+        QVERIFY(fx->journal.calls.isEmpty());
         QCOMPARE(fx->window.lines, QStringList{"QUORVEL: Object variable or With block variable not set"});
     }
 

@@ -26,7 +26,7 @@ private Q_SLOTS:
     void init()
     {
         env = std::make_unique<TestEnvironment>();
-        fx->calls.clear();
+        fx->journal.clear();
     }
     void cleanup() { env.reset(); }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QString in = stamp;
         QCOMPARE(md.formatDT(in, qint16(style)), text);
         QCOMPARE(in, stamp);
-        QVERIFY(fx->calls.isEmpty());
+        QVERIFY(fx->journal.calls.isEmpty());
     }
 
     void formatDTFillsAnEmptyStampWithTheServerTime()

@@ -146,9 +146,10 @@ private:
         while (peek().type == Token::Type::Newline || peek().type == Token::Type::Colon)
             next();
     }
+    bool atIdentifier() const { return peek().type == Token::Type::Name && !isReserved(peek().key); }
     QString identifier()
     {
-        if (peek().type != Token::Type::Name || isReserved(peek().key))
+        if (!atIdentifier())
             raiseCompileError(code::ExpectedIdentifier);
         return next().key;
     }
@@ -272,7 +273,7 @@ private:
             return exitStatement();
         if (tk.isName("call")) {
             next();
-            if (peek().type != Token::Type::Name || isReserved(peek().key))
+            if (!atIdentifier())
                 raiseCompileError(code::ExpectedIdentifier);
             auto s = std::make_unique<Stmt>();
             s->type = Stmt::Type::Call;
@@ -445,7 +446,7 @@ private:
         s->body = block();
         --forDepth;
         expect(acceptName("next"), code::ExpectedNext);
-        if (peek().type == Token::Type::Name && !isReserved(peek().key))
+        if (atIdentifier())
             next();
         return s;
     }
