@@ -162,13 +162,17 @@ int TfmMain::ItemCount() const
     return ListView1->topLevelItemCount();
 }
 
+TLzxListItem::TLzxListItem(const TLzxApplication &app) : App(app)
+{
+    setFlags(flags() | Qt::ItemIsUserCheckable);
+    setCheckState(0, app.Enabled ? Qt::Checked : Qt::Unchecked);
+    setText(0, app.FileName);
+    setText(1, QStringLiteral("..."));
+}
+
 TLzxListItem *TfmMain::addItem(const TLzxApplication &app)
 {
     auto *item = new TLzxListItem(app);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, app.Enabled ? Qt::Checked : Qt::Unchecked);
-    item->setText(0, app.FileName);
-    item->setText(1, QStringLiteral("..."));
     ListView1->addTopLevelItem(item);
     return item;
 }

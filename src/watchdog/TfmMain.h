@@ -16,10 +16,11 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 
-// A row of the list; it owns its application record.
+// A row of the list; it owns its application record. A new row shows the file name, is ticked
+// when the record is enabled, and waits for its first check.
 class TLzxListItem : public QTreeWidgetItem {
 public:
-    explicit TLzxListItem(const TLzxApplication &app) : App(app) {}
+    explicit TLzxListItem(const TLzxApplication &app);
     TLzxApplication App;
 };
 

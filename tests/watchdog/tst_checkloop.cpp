@@ -66,15 +66,7 @@ class TestCheckLoop : public QObject {
     }
 
     // Puts the case's entry into the list as loading the settings does.
-    static void add(TfmMain &w, const TLzxApplication &app)
-    {
-        auto *item = new TLzxListItem(app);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, app.Enabled ? Qt::Checked : Qt::Unchecked);
-        item->setText(0, app.FileName);
-        item->setText(1, QStringLiteral("..."));
-        w.ListView1->addTopLevelItem(item);
-    }
+    static void add(TfmMain &w, const TLzxApplication &app) { w.ListView1->addTopLevelItem(new TLzxListItem(app)); }
 
     void setWorld(int instances, char windows)
     {
