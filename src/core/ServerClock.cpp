@@ -49,10 +49,7 @@ QString GetServerDateTime(int formatCode)
         rs.Close();
         return FormatServerDateTime(at, formatCode);
     } catch (const platform::Error &e) {
-        HandleConnectionError(e.description());
-        MessageWindow().DisplayMessage(kSource, e.description());
-        WriteLog(kQuorvel, e.description() + QStringLiteral("Cannot Access server date, kaya naman 2."), LogError,
-                 kQuorvel, kQuorvel);
+        ReportCommunicationError(e.description(), QStringLiteral("Cannot Access server date, kaya naman 2."));
         platform::EndProgramAtOnce();
         return {};
     }
