@@ -136,9 +136,9 @@ StartupResult Main()
 
 QVariant RunFormatElement(platform::Recordset &Lab, const QString &Formula)
 {
-    platform::ScriptControl objScript;
     if (vb::Trim(Formula).isEmpty())
         return QString();
+    platform::ScriptControl objScript;
     objScript.setLanguage(QStringLiteral("VBScript"));
     const QString crlf = QStringLiteral("\r\n");
     objScript.AddCode(QStringLiteral("Function FormatElement (Lab) ") + crlf + QStringLiteral("Dim Formula ") + crlf
