@@ -2,6 +2,7 @@
 
 #include "ActivityWindow.h"
 #include "CurrentUser.h"
+#include "ProgramName.h"
 #include "ProgramSettings.h"
 #include "WriteLog.h"
 
@@ -14,8 +15,8 @@
 #include <QDateTime>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using ProgramName::kQuorvel;
+using ProgramName::kSource;
 // The reconnect timer probes every few seconds on the user-interface thread; a server that does
 // not answer must not hold the program for the driver's default wait.
 constexpr int kProbeConnectTimeout = 3;
@@ -48,10 +49,7 @@ QString GetServerDateTime(int formatCode)
         rs.Close();
         return FormatServerDateTime(at, formatCode);
     } catch (const platform::Error &e) {
-        HandleConnectionError(e.description());
-        MessageWindow().DisplayMessage(kSource, e.description());
-        WriteLog(kQuorvel, e.description() + QStringLiteral("Cannot Access server date, kaya naman 2."), LogError,
-                 kQuorvel, kQuorvel);
+        ReportCommunicationError(e.description(), QStringLiteral("Cannot Access server date, kaya naman 2."));
         platform::EndProgramAtOnce();
         return {};
     }

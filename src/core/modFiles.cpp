@@ -1,6 +1,7 @@
 #include "modFiles.h"
 
 #include "ActivityWindow.h"
+#include "ProgramName.h"
 #include "ProgramSettings.h"
 #include "ServerClock.h"
 #include "WriteLog.h"
@@ -21,8 +22,8 @@
 #include <unistd.h>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using ProgramName::kQuorvel;
+using ProgramName::kSource;
 const QString kExtension = QStringLiteral(".hl7");
 
 // A name from a received block or the database becomes one plain file name: nothing in it can

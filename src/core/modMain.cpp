@@ -2,6 +2,7 @@
 
 #include "ActivityWindow.h"
 #include "CurrentUser.h"
+#include "ProgramName.h"
 #include "ProgramSettings.h"
 #include "ServerClock.h"
 #include "WriteLog.h"
@@ -32,8 +33,8 @@ bool bolConnectChosen = false;
 bool bolReconnecting = false;
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
-const QString kSource = QStringLiteral("QUORVEL: ");
+using ProgramName::kQuorvel;
+using ProgramName::kSource;
 const QString kReady = QStringLiteral("QUORVEL is now ready for communication...");
 
 // One copy per user: the lock beside the user's settings, held until the process ends. A lock
@@ -135,9 +136,9 @@ StartupResult Main()
 
 QVariant RunFormatElement(platform::Recordset &Lab, const QString &Formula)
 {
-    platform::ScriptControl objScript;
     if (vb::Trim(Formula).isEmpty())
         return QString();
+    platform::ScriptControl objScript;
     objScript.setLanguage(QStringLiteral("VBScript"));
     const QString crlf = QStringLiteral("\r\n");
     objScript.AddCode(QStringLiteral("Function FormatElement (Lab) ") + crlf + QStringLiteral("Dim Formula ") + crlf

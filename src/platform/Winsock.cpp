@@ -84,6 +84,17 @@ QString addressText(const QHostAddress &address)
     return isV4 ? QHostAddress(v4).toString() : address.toString();
 }
 
+// The control's error of that number, with its own description.
+Error controlError(int number) { return Error(number, Winsock::errorDescription(number)); }
+
+// A failure the socket library reports: the control's description of its number, or the library's
+// own text for a number the control has none for.
+QString failureText(int number, const QString &libraryText)
+{
+    const QString known = Winsock::errorDescription(number);
+    return known.isEmpty() ? libraryText : known;
+}
+
 } // namespace
 
 Winsock::Winsock(QObject *parent) : QObject(parent) {}
@@ -147,13 +158,13 @@ int Winsock::State() const
 void Winsock::setProtocol(int protocol)
 {
     if (protocol != sckTCPProtocol)
-        throw Error(sckInvalidPropertyValue, errorDescription(sckInvalidPropertyValue));
+        throw controlError(sckInvalidPropertyValue);
 }
 
 void Winsock::setRemotePort(int port)
 {
     if (port < 0 || port > 65535)
-        throw Error(sckInvalidPropertyValue, errorDescription(sckInvalidPropertyValue));
+        throw controlError(sckInvalidPropertyValue);
     m_remotePort = port;
 }
 
@@ -161,7 +172,7 @@ void Winsock::setLocalPort(int port)
 {
     requireClosed();
     if (port < 0 || port > 65535)
-        throw Error(sckInvalidPropertyValue, errorDescription(sckInvalidPropertyValue));
+        throw controlError(sckInvalidPropertyValue);
     m_localPort = port;
 }
 
@@ -173,7 +184,7 @@ QString Winsock::LocalIP() const
 void Winsock::requireClosed() const
 {
     if (m_state != sckClosed)
-        throw Error(sckInvalidOp, errorDescription(sckInvalidOp));
+        throw controlError(sckInvalidOp);
 }
 
 template <typename F> void Winsock::post(F &&event)
@@ -225,8 +236,7 @@ void Winsock::Listen()
     server->setProxy(QNetworkProxy::NoProxy);
     if (!server->listen(QHostAddress::AnyIPv4, static_cast<quint16>(m_localPort))) {
         const int number = errorNumber(server->serverError());
-        const QString known = errorDescription(number);
-        const QString description = known.isEmpty() ? server->errorString() : known;
+        const QString description = failureText(number, server->errorString());
         delete server;
         throw Error(number, description);
     }
@@ -272,7 +282,7 @@ void Winsock::Accept(qint64 requestID)
     requireClosed();
     const auto found = requests().find(requestID);
     if (found == requests().end())
-        throw Error(sckInvalidArg, errorDescription(sckInvalidArg));
+        throw controlError(sckInvalidArg);
     const Request request = *found;
     requests().erase(found);
     adopt(request.socket);
@@ -347,8 +357,7 @@ void Winsock::postError(QAbstractSocket::SocketError socketError, const QString 
         return;
     m_ended = true;
     const int number = errorNumber(socketError);
-    const QString known = errorDescription(number);
-    const QString description = known.isEmpty() ? libraryText : known;
+    const QString description = failureText(number, libraryText);
     post([this, number, description] {
         m_state = sckError;
         Q_EMIT error(number, description);
@@ -359,7 +368,7 @@ void Winsock::SendData(const QByteArray &data)
 {
     if (m_state != sckConnected || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState
         || m_socket->write(data) != data.size())
-        throw Error(sckBadState, errorDescription(sckBadState));
+        throw controlError(sckBadState);
 }
 
 void Winsock::SendData(const QString &text)
@@ -370,7 +379,7 @@ void Winsock::SendData(const QString &text)
 void Winsock::requireReadable() const
 {
     if (m_state != sckConnected && m_state != sckClosing && m_state != sckError)
-        throw Error(sckBadState, errorDescription(sckBadState));
+        throw controlError(sckBadState);
 }
 
 QByteArray Winsock::GetData()

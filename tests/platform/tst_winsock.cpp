@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "FakeWorkstation.h"
 
 #include "platform/Error.h"
@@ -72,13 +73,6 @@ private:
     rlimit m_saved{};
     std::vector<int> m_taken;
 };
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -174,7 +168,7 @@ private Q_SLOTS:
     void refusedConnectionRaisesErrorFromTheEventLoop()
     {
         QSignalSpy errors(ws, &Winsock::error);
-        ws->Connect(QStringLiteral("127.0.0.1"), closedPort());
+        ws->Connect(QStringLiteral("127.0.0.1"), closedPort().toInt());
         // This machine refuses at once, inside the call; the event still comes later.
         QCOMPARE(errors.count(), 0);
         QCOMPARE(ws->State(), int(Winsock::sckConnecting));
