@@ -70,10 +70,8 @@ void frmMessageWindow::tmrGetRequests_Timer()
     bool completed = false;
     try {
         completed = OrderPass(self);
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description(), kPassErrorSuffix);
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()), kPassErrorSuffix);
+        ReportCommunicationError(describe(e), kPassErrorSuffix);
     }
     bolOrderPassRunning = false;
     // After an error the timer stays off and Disconnect and Exit stay greyed until another part
@@ -300,9 +298,7 @@ void frmMessageWindow::SendOrder(const Order &order)
             if (send && stillLoaded())
                 DisplayMessage(QStringLiteral("QUORVEL [") + port + QStringLiteral("]:"), order.Message);
         }
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description());
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()));
+        ReportCommunicationError(describe(e));
     }
 }

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -151,8 +152,7 @@ void frmMessageWindow::ReadHL7File()
         names << flResults.List(i);
 
     QString path;
-    bool failed = false;
-    QString failure;
+    std::optional<QString> failure;
     try {
         for (const QString &name : names) {
             // Unloaded meanwhile: the next window's poll takes the files.
@@ -199,20 +199,16 @@ void frmMessageWindow::ReadHL7File()
             removeApplied(path, name);
             appliedNotRemoved.remove(path);
         }
-    } catch (const platform::Error &e) {
-        failed = true;
-        failure = e.description();
     } catch (const std::exception &e) {
-        failed = true;
-        failure = QString::fromLocal8Bit(e.what());
+        failure = describe(e);
     }
 
-    if (failed) {
+    if (failure) {
         if (loaded())
             tmrGetResult->start();
-        HandleConnectionError(failure);
+        HandleConnectionError(*failure);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Reading HL7 File ") + path);
-        WriteLog(kQuorvel, failure, LogError, kQuorvel, kQuorvel);
+        WriteLog(kQuorvel, *failure, LogError, kQuorvel, kQuorvel);
         return;
     }
     if (!loaded())
