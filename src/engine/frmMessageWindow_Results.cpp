@@ -143,7 +143,6 @@ void frmMessageWindow::ReadHL7File()
     const auto passEnded = qScopeGuard([] { passRunning = false; });
     // Other handlers run in the yields, and one of them may unload this window.
     QPointer<frmMessageWindow> self(this);
-    const auto loaded = [&self] { return self && !self->m_unloading; };
     tmrGetResult->stop();
 
     const QString folder = flResults.Path();
@@ -185,7 +184,7 @@ void frmMessageWindow::ReadHL7File()
 
             // Stored and committed: from here on only its removal may be tried again.
             appliedNotRemoved.insert(path, digest);
-            if (loaded()) {
+            if (Loaded(self)) {
                 DisplayMessage(kSource, QStringLiteral("Successfully Parsed HL7 File - > '") + path + QLatin1Char('\''));
                 DisplayMessage(QStringLiteral("HOST :"), text);
             }
@@ -204,14 +203,14 @@ void frmMessageWindow::ReadHL7File()
     }
 
     if (failure) {
-        if (loaded())
+        if (Loaded(self))
             tmrGetResult->start();
         HandleConnectionError(*failure);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Reading HL7 File ") + path);
         WriteLog(kQuorvel, *failure, LogError, kQuorvel, kQuorvel);
         return;
     }
-    if (!loaded())
+    if (!Loaded(self))
         return;
     EnableDisconnectExit(true);
     tmrGetResult->start();
