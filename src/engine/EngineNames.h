@@ -17,6 +17,9 @@ namespace EngineNames {
 inline const QString kQuorvel = QStringLiteral("QUORVEL");
 inline const QString kSource = QStringLiteral("QUORVEL: ");
 
+// The program as the display source of an event on one of its ports.
+inline QString portSource(int port) { return QStringLiteral("QUORVEL [") + QString::number(port) + QStringLiteral("]:"); }
+
 // The procedure that lists and marks the requests of the orders, by mode.
 inline const QString kRequestNotice = QStringLiteral("Laboratory..Lab_Barcode_RequestNotice");
 

@@ -297,7 +297,7 @@ void frmMessageWindow::SendOrder(const Order &order)
             }
             MarkRequests(order, send);
             if (send && Loaded(self))
-                DisplayMessage(QStringLiteral("QUORVEL [") + port + QStringLiteral("]:"), order.Message);
+                DisplayMessage(portSource(ws->RemotePort()), order.Message);
         }
     } catch (const std::exception &e) {
         ReportCommunicationError(describe(e));
