@@ -1,3 +1,4 @@
+#include "CloseEngineWindows.h"
 #include "LogText.h"
 #include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
@@ -40,11 +41,7 @@ struct World {
     }
     ~World()
     {
-        if (MessageWindowExists())
-            frmMessageWindow::Instance().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
+        closeEngineWindows();
     }
     frmMessageWindow &window() { return frmMessageWindow::Instance(); }
 };
