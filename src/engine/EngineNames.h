@@ -50,6 +50,9 @@ inline QString describe(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// The error of a per-workstation position that has no element.
+inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }
+
 // An element of a per-workstation array; none for an index outside it.
 template <typename T> T *element(const QVector<T *> &array, int index)
 {

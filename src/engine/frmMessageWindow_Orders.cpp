@@ -278,7 +278,7 @@ void frmMessageWindow::SendOrder(const Order &order)
         }
 
         if (arrSectionID.isEmpty())
-            throw platform::Error(9, QStringLiteral("Subscript out of range"));
+            throw subscriptOutOfRange();
         const qsizetype rows = arrSectionID.size() - 1;
         for (qsizetype i = 0; i < rows; ++i) {
             if (!Yield(self))

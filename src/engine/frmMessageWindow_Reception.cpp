@@ -205,7 +205,7 @@ void frmMessageWindow::SendACK(int index, const QString &MsgCtrlID)
                            + QStringLiteral("]: ");
     Winsock *ws = element(wsResultPort, index);
     if (!ws)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw subscriptOutOfRange();
     ws->SendData(ack);
     WriteLog(kQuorvel, ack, LogGeneral, QString::number(ws->LocalPort()), ws->RemoteHostIP());
     DisplayMessage(source, ack);

@@ -172,7 +172,7 @@ void frmMessageWindow::ConnectToWorkStation(qint16 index)
     }
     Winsock *ws = element(wsSocket, index);
     if (!ws)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw subscriptOutOfRange();
     if (ws->State() > Winsock::sckClosed)
         ws->Close();
     ws->setProtocol(Winsock::sckTCPProtocol);
