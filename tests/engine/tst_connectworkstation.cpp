@@ -1,6 +1,5 @@
-#include "TestDatabase.h"
+#include "OperatorDatabase.h"
 #include "TestEnvironment.h"
-#include "TestOperator.h"
 
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
@@ -22,16 +21,11 @@ namespace {
 
 // A test's world: its own settings, a database with the given active workstation rows (an
 // inactive one besides), and the operator's connection to it.
-struct World {
+struct World : OperatorDatabase {
     TestEnvironment env;
-    TestDatabase db;
-    platform::Connection connection;
-    TestOperator op{&connection};
 
     explicit World(int activeRows = 3)
     {
-        connection.Open(db.settings());
-        objCurrentUser = &op;
         bolAutoStart = false;
         bolHasActiveWorkstation = true;
         bolConnectChosen = false;
@@ -44,7 +38,6 @@ struct World {
                                    "VALUES (?, ?, 'CH', 1)"),
                     {QStringLiteral("WS%1").arg(i), QString::number(1987 + i)});
     }
-    ~World() { objCurrentUser = nullptr; }
 };
 
 QStringList ticks(const QListWidget *list)
