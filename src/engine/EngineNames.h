@@ -17,6 +17,9 @@ namespace EngineNames {
 inline const QString kQuorvel = QStringLiteral("QUORVEL");
 inline const QString kSource = QStringLiteral("QUORVEL: ");
 
+// The program as the display source of an event on one of its ports.
+inline QString portSource(int port) { return QStringLiteral("QUORVEL [") + QString::number(port) + QStringLiteral("]:"); }
+
 // The procedure that lists and marks the requests of the orders, by mode.
 inline const QString kRequestNotice = QStringLiteral("Laboratory..Lab_Barcode_RequestNotice");
 
@@ -46,6 +49,9 @@ inline QString describe(const std::exception &e)
         return error->description();
     return QString::fromLocal8Bit(e.what());
 }
+
+// The error of a per-workstation position that has no element.
+inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }
 
 // An element of a per-workstation array; none for an index outside it.
 template <typename T> T *element(const QVector<T *> &array, int index)

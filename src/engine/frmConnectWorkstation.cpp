@@ -2,6 +2,7 @@
 
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
+#include "core/FormUnits.h"
 #include "core/ProgramSettings.h"
 #include "core/WorkstationPicker.h"
 #include "core/modMain.h"
@@ -18,23 +19,15 @@
 #include <QScreen>
 #include <QStyle>
 
+using FormUnits::fontOf;
+using FormUnits::px;
+
 namespace {
 const QString kGetActiveWorkstations = QStringLiteral("Laboratory..Lab_Barcode_GetActiveWorkstations");
-
-// Design places and sizes are in twips, 15 to the pixel on a standard screen.
-constexpr int px(int twips) { return twips / 15; }
 
 const QColor kBand(0x1C, 0x5C, 0xB5);        // &H00B55C1C&
 const QColor kListText(0x00, 0x80, 0x00);    // green
 const QColor kListBack(0xC0, 0xFF, 0xC0);    // light green
-
-QFont fontOf(const QString &family, qreal points, bool bold)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 void frmConnectWorkstation::Install() { setWorkstationPicker(&frmConnectWorkstation::ShowModal); }

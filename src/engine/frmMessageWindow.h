@@ -191,6 +191,8 @@ private:
     void DeliverOrder(const Order &order);
     // Processes pending events; false when the window has been unloaded meanwhile.
     static bool Yield(const QPointer<frmMessageWindow> &window);
+    // Whether the window still exists and its unload has not begun.
+    static bool Loaded(const QPointer<frmMessageWindow> &window);
 
     // A pass of the order poll runs (one per process: a window loaded anew while an old pass is
     // suspended in a yield must not start a second one).

@@ -85,11 +85,9 @@ void frmMessageWindow::tmrUntagOrder_Timer()
         tagged.Close();
         if (completed)
             tmrUntagOrder->stop();
-    } catch (const platform::Error &e) {
-        // The timer stays on with its counter at the end: the next tick tries again.
-        ReportCommunicationError(e.description());
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()));
+        // The timer stays on with its counter at the end: the next tick tries again.
+        ReportCommunicationError(describe(e));
     }
     bolUntagRunning = false;
     m_taggedWhileUntagging.clear();

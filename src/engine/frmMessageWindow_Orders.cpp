@@ -50,10 +50,12 @@ void MarkRequests(const frmMessageWindow::Order &order, bool sent)
 }
 } // namespace
 
+bool frmMessageWindow::Loaded(const QPointer<frmMessageWindow> &window) { return window && !window->m_unloading; }
+
 bool frmMessageWindow::Yield(const QPointer<frmMessageWindow> &window)
 {
     QCoreApplication::processEvents();
-    return window && !window->m_unloading;
+    return Loaded(window);
 }
 
 // ---- The order poll ----
@@ -70,15 +72,13 @@ void frmMessageWindow::tmrGetRequests_Timer()
     bool completed = false;
     try {
         completed = OrderPass(self);
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description(), kPassErrorSuffix);
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()), kPassErrorSuffix);
+        ReportCommunicationError(describe(e), kPassErrorSuffix);
     }
     bolOrderPassRunning = false;
     // After an error the timer stays off and Disconnect and Exit stay greyed until another part
     // switches them on; an unloaded window is left alone.
-    if (completed && self && !m_unloading) {
+    if (completed && Loaded(self)) {
         EnableDisconnectExit(true);
         tmrGetRequests->start();
     }
@@ -250,7 +250,6 @@ void frmMessageWindow::DeliverOrder(const Order &order)
 void frmMessageWindow::SendOrder(const Order &order)
 {
     const QPointer<frmMessageWindow> self(this);
-    const auto stillLoaded = [&self] { return self && !self->m_unloading; };
     try {
         // A nurse order's file is its delivery in both modes: its message is not framed for a
         // socket, and it has no patient sex, control id or request list of its own to send under.
@@ -271,7 +270,7 @@ void frmMessageWindow::SendOrder(const Order &order)
             }
             MarkRequests(order, send);
             if (send) {
-                if (stillLoaded())
+                if (Loaded(self))
                     DisplayMessage(QStringLiteral("QUORVEL :"), order.Message);
                 WriteLog(kQuorvel, order.Message, LogRequest, kHost, kHost);
             }
@@ -279,7 +278,7 @@ void frmMessageWindow::SendOrder(const Order &order)
         }
 
         if (arrSectionID.isEmpty())
-            throw platform::Error(9, QStringLiteral("Subscript out of range"));
+            throw subscriptOutOfRange();
         const qsizetype rows = arrSectionID.size() - 1;
         for (qsizetype i = 0; i < rows; ++i) {
             if (!Yield(self))
@@ -297,12 +296,10 @@ void frmMessageWindow::SendOrder(const Order &order)
                 SQLConnection().Execute(kSaveMsgCtrlID, {order.MsgCtrlID, order.Barcode, order.LISId});
             }
             MarkRequests(order, send);
-            if (send && stillLoaded())
-                DisplayMessage(QStringLiteral("QUORVEL [") + port + QStringLiteral("]:"), order.Message);
+            if (send && Loaded(self))
+                DisplayMessage(portSource(ws->RemotePort()), order.Message);
         }
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description());
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()));
+        ReportCommunicationError(describe(e));
     }
 }

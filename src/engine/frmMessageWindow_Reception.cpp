@@ -76,7 +76,7 @@ void frmMessageWindow::wsResultPort_DataArrival(int index, qint64)
     DisplayMessage(kSource, QStringLiteral("Analyzing the current data block for terminating characters..."));
     const QPointer<frmMessageWindow> self(this);
     TakeBlocks(index, true);
-    if (self && !m_unloading)
+    if (Loaded(self))
         tmrGetRequests->start();
 }
 
@@ -88,7 +88,7 @@ void frmMessageWindow::wsSocket_DataArrival(int index, qint64)
     tmrGetRequests->stop();
     const QPointer<frmMessageWindow> self(this);
     TakeBlocks(index, false);
-    if (self && !m_unloading)
+    if (Loaded(self))
         tmrGetRequests->start();
 }
 
@@ -108,7 +108,7 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
     try {
         // The acknowledgement's display yields: the window may go, or the socket close or go with
         // its element, before the next block is looked for.
-        while (self && !m_unloading && ws && ws->State() != Winsock::sckClosed) {
+        while (Loaded(self) && ws && ws->State() != Winsock::sckClosed) {
             const QByteArray waiting = ws->PeekData();
             if (const qsizetype ends = leadingLineEnds(waiting); ends > 0) {
                 ws->GetData(ends);
@@ -205,7 +205,7 @@ void frmMessageWindow::SendACK(int index, const QString &MsgCtrlID)
                            + QStringLiteral("]: ");
     Winsock *ws = element(wsResultPort, index);
     if (!ws)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw subscriptOutOfRange();
     ws->SendData(ack);
     WriteLog(kQuorvel, ack, LogGeneral, QString::number(ws->LocalPort()), ws->RemoteHostIP());
     DisplayMessage(source, ack);

@@ -80,9 +80,7 @@ void Reconnect(frmMessageWindow &window, Attempt kind)
         if (kind == Attempt::ByClick)
             frmMessageWindow::Instance().Show_Warning_Symbol(false);
     } catch (const std::exception &e) {
-        const platform::Error *error = dynamic_cast<const platform::Error *>(&e);
-        const QString description = error ? error->description() : QString::fromLocal8Bit(e.what());
-        Notify(description, description);
+        Notify(describe(e), describe(e));
     }
 }
 } // namespace

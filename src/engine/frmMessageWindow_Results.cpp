@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -142,7 +143,6 @@ void frmMessageWindow::ReadHL7File()
     const auto passEnded = qScopeGuard([] { passRunning = false; });
     // Other handlers run in the yields, and one of them may unload this window.
     QPointer<frmMessageWindow> self(this);
-    const auto loaded = [&self] { return self && !self->m_unloading; };
     tmrGetResult->stop();
 
     const QString folder = flResults.Path();
@@ -151,8 +151,7 @@ void frmMessageWindow::ReadHL7File()
         names << flResults.List(i);
 
     QString path;
-    bool failed = false;
-    QString failure;
+    std::optional<QString> failure;
     try {
         for (const QString &name : names) {
             // Unloaded meanwhile: the next window's poll takes the files.
@@ -185,7 +184,7 @@ void frmMessageWindow::ReadHL7File()
 
             // Stored and committed: from here on only its removal may be tried again.
             appliedNotRemoved.insert(path, digest);
-            if (loaded()) {
+            if (Loaded(self)) {
                 DisplayMessage(kSource, QStringLiteral("Successfully Parsed HL7 File - > '") + path + QLatin1Char('\''));
                 DisplayMessage(QStringLiteral("HOST :"), text);
             }
@@ -199,23 +198,19 @@ void frmMessageWindow::ReadHL7File()
             removeApplied(path, name);
             appliedNotRemoved.remove(path);
         }
-    } catch (const platform::Error &e) {
-        failed = true;
-        failure = e.description();
     } catch (const std::exception &e) {
-        failed = true;
-        failure = QString::fromLocal8Bit(e.what());
+        failure = describe(e);
     }
 
-    if (failed) {
-        if (loaded())
+    if (failure) {
+        if (Loaded(self))
             tmrGetResult->start();
-        HandleConnectionError(failure);
+        HandleConnectionError(*failure);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Reading HL7 File ") + path);
-        WriteLog(kQuorvel, failure, LogError, kQuorvel, kQuorvel);
+        WriteLog(kQuorvel, *failure, LogError, kQuorvel, kQuorvel);
         return;
     }
-    if (!loaded())
+    if (!Loaded(self))
         return;
     EnableDisconnectExit(true);
     tmrGetResult->start();

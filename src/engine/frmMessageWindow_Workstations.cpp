@@ -45,8 +45,6 @@ void logEvent(const QString &text, int logType = LogGeneral)
     WriteLog(kQuorvel, text, logType, kQuorvel, kQuorvel);
 }
 
-QString portSource(int port) { return QStringLiteral("QUORVEL [") + QString::number(port) + QStringLiteral("]:"); }
-
 // A port setting read as a number; anything else is a type mismatch, not port 0.
 int portNumber(const QString &setting)
 {
@@ -174,7 +172,7 @@ void frmMessageWindow::ConnectToWorkStation(qint16 index)
     }
     Winsock *ws = element(wsSocket, index);
     if (!ws)
-        throw platform::Error(9, QStringLiteral("Subscript out of range"));
+        throw subscriptOutOfRange();
     if (ws->State() > Winsock::sckClosed)
         ws->Close();
     ws->setProtocol(Winsock::sckTCPProtocol);
@@ -184,7 +182,7 @@ void frmMessageWindow::ConnectToWorkStation(qint16 index)
     const QString port = QString::number(ws->RemotePort());
     const QString text = QStringLiteral("Connecting to ") + ws->RemoteHost() + QLatin1Char('[') + port + QStringLiteral("]...");
     logEvent(text);
-    DisplayMessage(QStringLiteral("QUORVEL [") + port + QStringLiteral("]:"), text);
+    DisplayMessage(portSource(ws->RemotePort()), text);
 }
 
 void frmMessageWindow::DisconnectToWorkStation()
@@ -372,7 +370,7 @@ void frmMessageWindow::wsResultPort_Connect(int index)
         const QString text = QStringLiteral("Socket connection to ") + ws->RemoteHost() + QLatin1Char('[') + port
                              + QStringLiteral("] successful!");
         logEvent(text);
-        DisplayMessage(QStringLiteral("QUORVEL [") + port + QStringLiteral("]:"), text);
+        DisplayMessage(portSource(ws->RemotePort()), text);
     }
     switchOff(element(tmrListen, index));
     switchOn(element(tmrConnect, index));

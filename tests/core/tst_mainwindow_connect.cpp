@@ -1,4 +1,4 @@
-#include "CloseMainWindow.h"
+#include "CloseEngineWindows.h"
 #include "ClosedPort.h"
 #include "FakeWorkstation.h"
 #include "LogText.h"
@@ -79,7 +79,7 @@ struct World {
     }
     ~World()
     {
-        closeActivityAndMainWindow();
+        closeEngineWindows();
         setWorkstationPicker({});
         setBuildScreenProcedures(BuildScreenId::WorkStation, {});
         delete objCurrentUser.data();

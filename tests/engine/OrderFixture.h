@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallJournal.h"
+#include "CloseEngineWindows.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"
@@ -145,11 +146,7 @@ public:
     }
     ~OrderFixture()
     {
-        if (MessageWindowExists())
-            frmMessageWindow::Instance().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
+        closeEngineWindows();
         objCurrentUser = nullptr;
     }
     OrderFixture(const OrderFixture &) = delete;

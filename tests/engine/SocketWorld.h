@@ -1,20 +1,12 @@
 #pragma once
 
+#include "ClosedPort.h"
 #include "FakeWorkstation.h"
 #include "OrderFixture.h"
 
 #include "platform/Winsock.h"
 
-#include <QTcpServer>
 #include <QTest>
-
-// A port on 127.0.0.1 that nothing listens on (free when asked).
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // One test's world: the order road's (its settings, folders, database and the engine's activity
 // window, whose timers run only when a test calls their ticks) with the given active workstation
@@ -22,7 +14,7 @@ inline quint16 freePort()
 // order side) and a free result port.
 struct SocketWorld : OrderFixture {
     FakeWorkstation ws;
-    quint16 resultPort = freePort();
+    quint16 resultPort = closedPortNumber();
 
     explicit SocketWorld(int activeRows = 2)
     {

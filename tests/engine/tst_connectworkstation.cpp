@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "core/CloseImage.h"
+#include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/modMain.h"
 #include "engine/frmConnectWorkstation.h"
@@ -20,9 +21,8 @@ namespace {
 
 // A test's world: its own settings, a database with the given active workstation rows (an
 // inactive one besides), and the operator's connection to it.
-struct World {
+struct World : OperatorDatabase {
     TestEnvironment env;
-    OperatorDatabase fx;
 
     explicit World(int activeRows = 3)
     {
@@ -30,13 +30,13 @@ struct World {
         bolHasActiveWorkstation = true;
         bolConnectChosen = false;
         intCloseState = 0;
-        fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabsection (LabSectionID, LabSection) VALUES ('CH', 'CHEMISTRY')"));
-        fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
-                                  "VALUES ('OFF-WS', '1', 'CH', 0)"));
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabsection (LabSectionID, LabSection) VALUES ('CH', 'CHEMISTRY')"));
+        db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
+                               "VALUES ('OFF-WS', '1', 'CH', 0)"));
         for (int i = 1; i <= activeRows; ++i)
-            fx.db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
-                                      "VALUES (?, ?, 'CH', 1)"),
-                       {QStringLiteral("WS%1").arg(i), QString::number(1987 + i)});
+            db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, SectionID, Active) "
+                                   "VALUES (?, ?, 'CH', 1)"),
+                    {QStringLiteral("WS%1").arg(i), QString::number(1987 + i)});
     }
 };
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
     void loadFailureGoesToTheCaller()
     {
         World w;
-        w.fx.connection.Close();
+        w.connection.Close();
         bool raised = false;
         try {
             frmConnectWorkstation::ShowModal();

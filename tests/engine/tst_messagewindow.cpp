@@ -1,4 +1,4 @@
-#include "CloseMainWindow.h"
+#include "CloseEngineWindows.h"
 #include "LogText.h"
 #include "MainWindowWithoutDatabase.h"
 #include "TestEnvironment.h"
@@ -39,7 +39,10 @@ struct World {
         bolAlarmEnabled = false;
         intAlwaysShowWindow = 1;
     }
-    ~World() { closeActivityAndMainWindow(); }
+    ~World()
+    {
+        closeEngineWindows();
+    }
     frmMessageWindow &window() { return frmMessageWindow::Instance(); }
 };
 

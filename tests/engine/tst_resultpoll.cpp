@@ -1,5 +1,6 @@
 // The result-file poll on real folders and the reference database: what a tick reads, stores,
 // shows, logs, deletes and moves, and what it leaves for the next tick.
+#include "CloseEngineWindows.h"
 #include "LogText.h"
 #include "OperatorDatabase.h"
 #include "TestEnvironment.h"
@@ -116,11 +117,7 @@ private Q_SLOTS:
     void cleanup()
     {
         duringCall = {};
-        if (MessageWindowExists())
-            window().Unload();
-        delete mdiMain::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setActivityWindowFactory({});
+        closeEngineWindows();
         env.reset();
     }
 

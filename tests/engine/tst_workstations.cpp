@@ -128,7 +128,7 @@ private Q_SLOTS:
     void hostDown()
     {
         World w(1);
-        const quint16 closed = freePort();
+        const quint16 closed = closedPortNumber();
         strRequestPort = QString::number(closed);
         arrSelectedWorkstation = {"Y", ""};
         frmMessageWindow &win = w.window();
@@ -361,7 +361,7 @@ private Q_SLOTS:
     void windowDeletedWithEventsOnTheWay()
     {
         World w(2);
-        strRequestPort = QString::number(freePort());
+        strRequestPort = closedPort();
         frmMessageWindow &win = w.window();
         win.getLISWorkStations();
         win.tmrListen_Timer(0);

@@ -5,11 +5,13 @@
 #include <QTcpServer>
 
 // A port on 127.0.0.1 on which nothing listens: a connection to it is refused at once.
-inline QString closedPort()
+inline quint16 closedPortNumber()
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
-    const QString port = QString::number(server.serverPort());
+    const quint16 port = server.serverPort();
     server.close();
     return port;
 }
+
+inline QString closedPort() { return QString::number(closedPortNumber()); }

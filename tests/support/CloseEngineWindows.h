@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-// Ends a test's windows: the engine's activity window unloaded as it unloads itself, the main
-// window deleted with what both left for later deletion, and no activity window factory left
-// installed for the next test.
-inline void closeActivityAndMainWindow()
+// Ends a test's windows in the order the program does: the activity window unloads (disconnecting
+// while the main window still exists), the main window goes, the deletions they posted run, and
+// the next use of the activity window creates the default one again.
+inline void closeEngineWindows()
 {
     if (MessageWindowExists())
         frmMessageWindow::Instance().Unload();
