@@ -1,5 +1,6 @@
 #include "frmControlPanel.h"
 
+#include "ProgramName.h"
 #include "ProgramSettings.h"
 #include "WriteLog.h"
 #include "modFiles.h"
@@ -29,7 +30,7 @@
 #include <iterator>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
+using ProgramName::kQuorvel;
 
 QString flagText(bool set) { return set ? QStringLiteral("1") : QStringLiteral("0"); }
 

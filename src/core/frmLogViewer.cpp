@@ -4,6 +4,7 @@
 #include "CurrentUser.h"
 #include "MessageLayout.h"
 #include "MessageScreen.h"
+#include "ProgramName.h"
 #include "ServerClock.h"
 #include "WriteLog.h"
 #include "mdiMain.h"
@@ -36,7 +37,7 @@ using FormUnits::fontOf;
 using FormUnits::px;
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
+using ProgramName::kQuorvel;
 
 const QColor kBand(0x00, 0x80, 0x00);  // &H00008000&
 

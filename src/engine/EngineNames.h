@@ -3,6 +3,7 @@
 // What the parts of the activity window name alike: the program as sender and display source, the
 // request-notice procedure and its modes, and small helpers they all use. Private to the engine.
 
+#include "core/ProgramName.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
 
@@ -13,9 +14,8 @@
 
 namespace EngineNames {
 
-// The program as sender, socket and receiver of its log entries, and as the source of its messages.
-inline const QString kQuorvel = QStringLiteral("QUORVEL");
-inline const QString kSource = QStringLiteral("QUORVEL: ");
+using ProgramName::kQuorvel;
+using ProgramName::kSource;
 
 // The program as the display source of an event on one of its ports.
 inline QString portSource(int port) { return QStringLiteral("QUORVEL [") + QString::number(port) + QStringLiteral("]:"); }

@@ -104,7 +104,7 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
         if (self)
             m_receiving.remove(key);
     });
-    const QString receiver = listener ? QStringLiteral("QUORVEL") : QStringLiteral("QUORVEL via OUTBOUND PORT");
+    const QString receiver = listener ? kQuorvel : QStringLiteral("QUORVEL via OUTBOUND PORT");
     try {
         // The acknowledgement's display yields: the window may go, or the socket close or go with
         // its element, before the next block is looked for.

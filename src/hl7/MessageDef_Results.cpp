@@ -3,6 +3,7 @@
 
 #include "core/ActivityWindow.h"
 #include "core/CurrentUser.h"
+#include "core/ProgramName.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
 #include "core/WriteLog.h"
@@ -94,8 +95,8 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
     // drop what waits for the other's commit. It waits for the next pass.
     if (resultTransactionOpen) {
         const QString text = QStringLiteral("A result is being stored already: this one is stored at the next pass.");
-        MessageWindow().DisplayMessage(QStringLiteral("QUORVEL: "), text);
-        WriteLog(QStringLiteral("QUORVEL"), text, LogError, QStringLiteral("QUORVEL"), QStringLiteral("QUORVEL"));
+        MessageWindow().DisplayMessage(ProgramName::kSource, text);
+        WriteLog(ProgramName::kQuorvel, text, LogError, ProgramName::kQuorvel, ProgramName::kQuorvel);
         return false;
     }
     const QStringList lines = LISData.split(QLatin1Char('\r'));

@@ -4,6 +4,7 @@
 
 #include "core/ActivityWindow.h"
 #include "core/CurrentUser.h"
+#include "core/ProgramName.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
 #include "core/WriteLog.h"
@@ -262,9 +263,9 @@ QString GetMSA(const QString &AckCode, const QString &MsgCtrlID)
         return objMessageDef().Create_MSA(QStringLiteral("MSA"), AckCode, SegmentText(MsgCtrlID), e, e, e, e);
     } catch (const platform::Error &error) {
         HandleConnectionError(error.description());
-        MessageWindow().DisplayMessage(QStringLiteral("QUORVEL: "), error.description());
-        WriteLog(QStringLiteral("QUORVEL"), QStringLiteral("GetMSA\r\n") + error.description(), LogError,
-                 QStringLiteral("QUORVEL"), QStringLiteral("QUORVEL"));
+        MessageWindow().DisplayMessage(ProgramName::kSource, error.description());
+        WriteLog(ProgramName::kQuorvel, QStringLiteral("GetMSA\r\n") + error.description(), LogError,
+                 ProgramName::kQuorvel, ProgramName::kQuorvel);
         platform::EndProgramAtOnce();
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include "core/CloseImage.h"
 #include "core/CurrentUser.h"
+#include "core/ProgramName.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
 
@@ -28,7 +29,7 @@
 #include <QTimer>
 
 namespace {
-const QString kQuorvel = QStringLiteral("QUORVEL");
+using ProgramName::kQuorvel;
 const QColor kBand(0x1C, 0x5C, 0xB5);  // &H00B55C1C& (blue, green, red)
 
 QFont headerFont()
