@@ -59,6 +59,8 @@ QString Can_Access()
                                   {s.employeeCode, enciphered, s.departmentCode});
         if (rs.RecordCount() <= 0)
             return kIncorrect;
+        // Every column is read before any is kept: a missing one raises, and the session must not
+        // be left half overwritten.
         const QString employeeCode = rs.Text(QStringLiteral("EmployeeCode"));
         const QString rights = rs.Text(QStringLiteral("Right_Code1")) + rs.Text(QStringLiteral("Right_Code2"));
         const QString departmentCode = rs.Text(QStringLiteral("DepartmentCode"));
