@@ -143,7 +143,7 @@ public:
     bool getSegment(const QString &msg);
     bool Has_VT(const QString &msg) const;
     bool Has_FS(const QString &msg) const;
-    // Drops the first character of a text that holds the start byte anywhere.
+    // The text without its start bytes, wherever they stand.
     QString Remove_VT(const QString &msg) const;
     void InitSegDetectors();
     bool ValidData(const QString &msg);

@@ -127,7 +127,8 @@ bool MessageDef::Has_VT(const QString &msg) const { return msg.contains(kVT); }
 
 bool MessageDef::Has_FS(const QString &msg) const { return msg.contains(kFS); }
 
-QString MessageDef::Remove_VT(const QString &msg) const { return Has_VT(msg) ? msg.mid(1) : msg; }
+// A start byte is framing wherever it stands: one inside a segment is dropped, the segment kept.
+QString MessageDef::Remove_VT(const QString &msg) const { return Has_VT(msg) ? QString(msg).remove(kVT) : msg; }
 
 void MessageDef::InitSegDetectors()
 {

@@ -9,6 +9,8 @@
 #include "core/WriteLog.h"
 #include "core/modMain.h"
 
+#include "Mllp.h"
+
 #include "platform/Connection.h"
 #include "platform/Error.h"
 #include "platform/VbText.h"
@@ -99,7 +101,9 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
         WriteLog(ProgramName::kQuorvel, text, LogError, ProgramName::kQuorvel, ProgramName::kQuorvel);
         return false;
     }
-    const QStringList lines = LISData.split(QLatin1Char('\r'));
+    // The end byte FS ends a segment as CR does: a peer that puts no CR before it must not leave
+    // the FS in the last field.
+    const QStringList lines = QString(LISData).replace(QLatin1Char(mllp::kEndBlock), QLatin1Char('\r')).split(QLatin1Char('\r'));
     QPointer<platform::Connection> connection;
     bool began = false;
     // A reconnection that runs in a yield reopens the connection, or replaces the operator object
@@ -116,9 +120,9 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
         connection->BeginTrans();
         began = true;
         const OpenResultTransaction open;
-        // A text without any CR (segments ended by LF alone, which the caller removed) is not a
-        // message: it is taken as applied with nothing stored.
-        if (LISData.contains(QLatin1Char('\r'))) {
+        // A text without any segment end (CR or FS) is not a message: it is taken as applied with
+        // nothing stored.
+        if (lines.size() > 1) {
             QString orcNotes, obrNotes;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 QCoreApplication::processEvents();

@@ -43,8 +43,10 @@ private Q_SLOTS:
         QTest::newRow("four-letter id") << "OBXX|1" << true << "OBX";
         QTest::newRow("id alone") << "OBX" << true << "OBX";
         QTest::newRow("start byte first") << "\x0bMSH|^~\\&|LAB" << true << "MSH";
-        QTest::newRow("start byte inside") << "OBX|1|\x0b" << false << "PV1";
-        QTest::newRow("start byte inside, still an id") << "XSAC|\x0b" << true << "SAC";
+        // A stray start byte is dropped wherever it stands; it never costs the line a character.
+        QTest::newRow("start byte inside") << "OBX|1|\x0b" << true << "OBX";
+        QTest::newRow("start byte inside the id") << "OB\x0bX|1" << true << "OBX";
+        QTest::newRow("start byte inside, no id") << "XSAC|\x0b" << false << "PV1";
         QTest::newRow("end byte line") << "\x1c" << false << "PV1";
     }
     void recognition()
@@ -93,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(md.Has_VT(framed) && md.Has_FS(framed));
         QVERIFY(!md.Has_VT(QStringLiteral("MSH|\x1c")) && md.Has_FS(QStringLiteral("MSH|\x1c")));
         QCOMPARE(md.Remove_VT(framed), framed.mid(1));
-        QCOMPARE(md.Remove_VT(QStringLiteral("AB\x0b")), QStringLiteral("B\x0b"));
+        QCOMPARE(md.Remove_VT(QStringLiteral("AB\x0b")), QStringLiteral("AB"));
+        QCOMPARE(md.Remove_VT(QStringLiteral("\x0bOBX|1||GL\x0bU")), QStringLiteral("OBX|1||GLU"));
         QCOMPARE(md.Remove_VT(QStringLiteral("MSH|")), QStringLiteral("MSH|"));
     }
 
