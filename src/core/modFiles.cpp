@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -36,6 +37,60 @@ QString cleanFileName(const QString &name)
         if (forbidden.contains(c) || c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
     return s;
+}
+
+// The UTF-8 length of a file name, as the file system counts it.
+qsizetype encodedLength(QStringView name)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// The first characters of name that fit in the given UTF-8 length, never half a character.
+QString leftFitting(const QString &name, qsizetype maxBytes)
+{
+    qsizetype n = 0;
+    qsizetype bytes = 0;
+    while (n < name.size()) {
+        const qsizetype width = name[n].isHighSurrogate() && n + 1 < name.size() && name[n + 1].isLowSurrogate() ? 2 : 1;
+        bytes += encodedLength(QStringView(name).mid(n, width));
+        if (bytes > maxBytes)
+            break;
+        n += width;
+    }
+    return name.left(n);
+}
+
+// The name part of a spooled result: a control id from a peer made a plain file name that the
+// poll lists (not hidden) and that fits the file system's 255 bytes beside the time, a counter and
+// the extension. A name cut short carries a digest of the whole id, so that two long ids that
+// begin alike still get names of their own.
+QString resultFileName(const QString &controlId)
+{
+    constexpr qsizetype kMaxNameBytes = 255 - 15 - 5 - 4;  // "-mmddyyyyHHMMSS", "-9999", ".hl7"
+    QString name = cleanFileName(controlId);
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    if (encodedLength(name) <= kMaxNameBytes)
+        return name;
+    const QString digest = QLatin1Char('~')
+                           + QString::fromLatin1(QCryptographicHash::hash(controlId.toUtf8(), QCryptographicHash::Sha256)
+                                                     .toHex()
+                                                     .left(16));
+    return leftFitting(name, kMaxNameBytes - digest.size()) + digest;
 }
 
 QString inFolder(const QString &folder, const QString &fileName)
@@ -166,9 +221,12 @@ void DeleteRequestFile(const QString &name)
 bool WriteResultFile(const QString &content, const QString &name)
 {
     try {
-        const QString base = cleanFileName(name) + QLatin1Char('-') + platform::Now().toString(QStringLiteral("MMddyyyyHHmmss"));
+        const QString base = resultFileName(name) + QLatin1Char('-') + platform::Now().toString(QStringLiteral("MMddyyyyHHmmss"));
+        // Only the result folder: a block spooled anywhere else would be acknowledged and never
+        // stored, since the poll reads only that folder. Without it the block is not answered and
+        // the workstation sends it again.
         const QString path = placeWhole(
-            existingOrProgramFolder(strResultDir), fileContent(content),
+            strResultDir, fileContent(content),
             [&](int n) { return n == 0 ? base + kExtension : base + QLatin1Char('-') + QString::number(n) + kExtension; },
             false);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Successfully Generated - > ") + path);

@@ -23,9 +23,10 @@ bool WriteRequestFile(const QString &content, const QString &name);
 // the delivery and stays).
 void DeleteRequestFile(const QString &name);
 
-// Spools content and CR LF as "<name>-<mmddyyyyHHMMSS>.hl7" in the result folder (or the program's
-// folder when it does not exist). An existing file is never replaced: a second block of the same
-// name in the same second gets "-1", "-2", ... before ".hl7".
+// Spools content and CR LF as "<name>-<mmddyyyyHHMMSS>.hl7" in the result folder; the name is made
+// a plain, visible file name that fits the file system (cut long, with a digest of the whole name).
+// A result folder that does not exist is an error: nothing is written. An existing file is never
+// replaced: a second block of the same name in the same second gets "-1", "-2", ... before ".hl7".
 bool WriteResultFile(const QString &content, const QString &name);
 
 // True when the path exists (a folder counts too).

@@ -5,10 +5,13 @@
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
+#include "platform/Ansi.h"
 #include "platform/Clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -108,7 +111,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fileName");
         QTest::newRow("plain") << "C123" << "C123-01052026090703.hl7";
         QTest::newRow("no MSH-10") << "" << "-01052026090703.hl7";
-        QTest::newRow("separators") << "../a\\b/c" << ".._a_b_c-01052026090703.hl7";
+        QTest::newRow("separators") << "a\\b/c" << "a_b_c-01052026090703.hl7";
+        // A name that starts with a dot would be hidden, and the poll lists no hidden file.
+        QTest::newRow("leading dot") << ".A123" << "_A123-01052026090703.hl7";
+        QTest::newRow("leading dots and separators") << "../../etc/x" << "_._.._etc_x-01052026090703.hl7";
+        QTest::newRow("only dots") << ".." << "_.-01052026090703.hl7";
+        QTest::newRow("only blanks") << "   " << "   -01052026090703.hl7";
         QTest::newRow("reserved") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h-01052026090703.hl7";
         QTest::newRow("controls") << QString::fromLatin1("a\x01\tb\x7f") << "a__b_-01052026090703.hl7";
     }
@@ -134,15 +142,50 @@ private Q_SLOTS:
         QCOMPARE(read(f.results + QStringLiteral("/C1-01052026090703-2.hl7")), QByteArray("third\r\n"));
     }
 
-    void aMissingResultFolderGivesWayToTheProgramFolder()
+    // The poll reads only the result folder: a block spooled anywhere else would be acknowledged
+    // and never stored. Without the folder nothing is written, and the failure is reported.
+    void aMissingResultFolderIsAnError()
     {
         Folders f;
-        bolFileMode = true;
         strResultDir = f.env.folder() + QStringLiteral("/gone");
-        QVERIFY(WriteResultFile(QStringLiteral("MSH|r"), QStringLiteral("C2")));
-        const QString path = f.env.programFolder() + QStringLiteral("/C2-01052026090703.hl7");
-        QVERIFY(QFile::exists(path));
-        QCOMPARE(f.window.lines.last(), QStringLiteral("QUORVEL: Successfully Generated - > ") + path);
+        QVERIFY(!WriteResultFile(QStringLiteral("MSH|r"), QStringLiteral("C2")));
+        QVERIFY(f.window.warning);
+        QCOMPARE(f.window.lines, QStringList{QStringLiteral("QUORVEL: Error Generating HL7 File: Path not found")});
+        QVERIFY(logText().contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
+        QVERIFY(everything(f.env.programFolder()).filter(QStringLiteral(".hl7")).isEmpty());
+        QVERIFY(!QFileInfo::exists(strResultDir));
+    }
+
+    // A control id too long for a file name is cut on a character boundary and given a digest of
+    // the whole id: the name fits the file system's 255 bytes, and ids that begin alike do not
+    // share a name. The content keeps the whole id.
+    void longControlIdsFitAndStayApart_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("ASCII") << QString(300, QLatin1Char('A'));
+        QTest::newRow("two bytes a character") << QString(200, QChar(0x00e9));
+        QTest::newRow("three bytes a character") << QString(150, QChar(0x20ac));
+        QTest::newRow("four bytes a character") << QString::fromUtf8("\xf0\x9f\x98\x80").repeated(80);
+    }
+    void longControlIdsFitAndStayApart()
+    {
+        QFETCH(QString, prefix);
+        Folders f;
+        for (const QString &end : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")})
+            QVERIFY(WriteResultFile(QStringLiteral("MSH|") + prefix + end, prefix + end));
+        const QStringList names = everything(f.results);
+        QCOMPARE(names.size(), 3);
+        for (const QString &name : names) {
+            QVERIFY2(QFile::encodeName(name).size() <= 255, qPrintable(name));
+            QVERIFY(name.startsWith(prefix.left(10)));
+            QVERIFY(!name.contains(QChar::ReplacementCharacter));
+            const QByteArray content = read(f.results + QLatin1Char('/') + name);
+            QVERIFY(content == platform::toAnsi(QStringLiteral("MSH|") + prefix + QStringLiteral("1\r\n"))
+                    || content == platform::toAnsi(QStringLiteral("MSH|") + prefix + QStringLiteral("2\r\n")));
+        }
+        // The two ids of the same second and the same beginning: two digests, then a counter.
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
+        QCOMPARE(names.filter(QStringLiteral("-01052026090703-1.hl7")).size(), 1);
     }
 
     void aRequestNameCannotLeaveItsFolder()
