@@ -171,13 +171,12 @@ void frmMessageWindow::ReadHL7File()
             }
             appliedNotRemoved.remove(path);
 
-            QString text = platform::fromAnsi(bytes);
-            // Segments end by CR; a file whose segments end by LF alone holds no CR, and would be
-            // taken as a text without segments: its results stored nowhere and the file removed.
-            if (text.contains(QLatin1Char('\r')))
-                text.remove(QLatin1Char('\n'));
-            else
-                text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+            // A NUL byte is no text: the database refuses it, and the file would fail at every pass.
+            QString text = platform::fromAnsi(QByteArray(bytes).replace('\0', QByteArray()));
+            // Segments end by CR: the LF of a CR LF goes; a LF alone ends its segment like a CR,
+            // so that a file of mixed line ends neither glues two segments nor loses one.
+            text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+            text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
             text.replace(QLatin1Char('\''), QLatin1Char('`'));
             if (!objMessageDef().HandleInput(text))
                 continue;  // it has reported its error; the file is read again at the next tick

@@ -152,25 +152,35 @@ private Q_SLOTS:
         QVERIFY(window().tmrGetResult->isActive());
     }
 
-    // Whatever the segment ends, storage sees CR alone; line feeds inside a segment go.
+    // Whatever the segments end with, storage sees each of them ended by CR alone: the LF of a
+    // CR LF goes and a lone LF ends its segment, also in a file that mixes the two.
     void segmentEnds_data()
     {
-        QTest::addColumn<QByteArray>("eol");
-        QTest::newRow("CR") << QByteArray("\r");
-        QTest::newRow("CR LF") << QByteArray("\r\n");
-        QTest::newRow("LF") << QByteArray("\n");
+        QTest::addColumn<QList<QByteArray>>("eols");  // after MSH, PID, OBR, OBX and NTE
+        QTest::newRow("CR") << QList<QByteArray>(5, "\r");
+        QTest::newRow("CR LF") << QList<QByteArray>(5, "\r\n");
+        QTest::newRow("LF") << QList<QByteArray>(5, "\n");
+        QTest::newRow("CR LF and lone LF") << QList<QByteArray>{"\r\n", "\n", "\r\n", "\n", "\r\n"};
+        QTest::newRow("lone LF and CR LF") << QList<QByteArray>{"\n", "\r\n", "\n", "\r\n", "\n"};
     }
     void segmentEnds()
     {
-        QFETCH(QByteArray, eol);
-        QVERIFY(writeFile(inbound("s.hl7"), resultFile("70013", "WBC", eol == "\n" ? "plain" : "line\nfeed", eol)));
+        QFETCH(QList<QByteArray>, eols);
+        const QList<QByteArray> segments = resultFile("70013", "WBC", "plain").split('\r');
+        QByteArray bytes;
+        for (int i = 0; i < eols.size(); ++i)
+            bytes += segments[i] + eols[i];
+        QVERIFY(writeFile(inbound("s.hl7"), bytes));
         tick();
         QCOMPARE(stored.value("70013"), 1);
         QVERIFY(inboundFiles().isEmpty());
-        const QString note = eol == "\n" ? "plain" : "linefeed";
-        QCOMPARE(fx->db.scalar("SELECT Note FROM laboratory.tblabinstrumentflag WHERE SampleId = '00070013'"), note);
-        QVERIFY(logText(LogResult).contains("\rOBR|1|70013||CBC\rOBX|1|NM|WBC||5.5|10^9/L|4.0-11.0|N|||F\rNTE|1||" + note + "\r"));
+        QCOMPARE(fx->db.scalar("SELECT SendingApplication || ' ' || PatientName || ' ' || Result || ' ' || Unit "
+                               "FROM laboratory.tblabinstrumentresult WHERE SampleId = '70013'"),
+                 "ZEVLAB Reyes, Maria 5.5 10^9/L");
+        QCOMPARE(fx->db.scalar("SELECT Note FROM laboratory.tblabinstrumentflag WHERE SampleId = '00070013'"), "plain");
+        QVERIFY(logText(LogResult).contains(resultFile("70013", "WBC", "plain")));
         fx->db.exec("DELETE FROM laboratory.tblabinstrumentflag WHERE SampleId = '00070013'");
+        fx->db.exec("DELETE FROM laboratory.tblabinstrumentresult WHERE SampleId = '70013'");
     }
 
     // A file that fails stays for every later tick; the ones after it go on.
