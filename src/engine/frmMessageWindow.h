@@ -176,8 +176,10 @@ private:
     // spools it, acknowledges it (listeners only) and logs it.
     void TakeBlocks(int index, bool listener);
     void DropUnfinishedBlock(platform::Winsock &ws, const QString &receiver, const QString &reason);
-    // MSH-10 of a block's first segment ("" when there is none).
-    static QString ExtractMsgCtrlID(const QString &text);
+    void ReportDiscarded(const platform::Winsock &ws, const QString &receiver, const QString &reason,
+                         const QByteArray &bytes);
+    // MSH-10 of the first segment of a block's message ("" when there is none).
+    static QString ExtractMsgCtrlID(const QString &message);
     // Sends the AA acknowledgement of the id on listener i, logs and shows it.
     void SendACK(int index, const QString &MsgCtrlID);
 

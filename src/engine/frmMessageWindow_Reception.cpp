@@ -1,11 +1,12 @@
 // What the workstations send on the sockets: results on the listeners, answers to the orders on the
-// client sockets. Every complete block is spooled unchanged (but for the apostrophes) into the
-// inbound folder for the result-file poll; a result block on a listener is acknowledged with AA.
+// client sockets. Every complete block is spooled (its apostrophes replaced) into the inbound folder
+// for the result-file poll; a result block on a listener is acknowledged with AA once it is on disk.
 //
 // Nothing is buffered here: what has not made a complete block yet waits in the socket, and the
-// next arrival looks again. A block is complete with its end byte FS (and the CR after it, when
-// that has come); each block is taken on its own, so a block split across reads, or two blocks in
-// one read, each give one file and one acknowledgement.
+// next arrival looks again. A block is complete with its end byte FS; each block is taken on its
+// own, so a block split across reads, or two blocks in one read, each give one file and one
+// acknowledgement. Only the message between VT and FS is spooled, framed afresh: bytes in front
+// of the VT belong to no message, and a peer's framing quirks never reach a stored field.
 #include "frmMessageWindow.h"
 #include "EngineNames.h"
 
@@ -13,6 +14,7 @@
 #include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
+#include "hl7/Mllp.h"
 #include "hl7/SegmentBuilders.h"
 
 #include "platform/Ansi.h"
@@ -25,36 +27,12 @@
 
 namespace {
 using namespace EngineNames;
-constexpr char kVT = '\x0b';
-constexpr char kFS = '\x1c';
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
 
 // A peer that sends this much without an end byte is not sending HL7: its data is dropped and its
 // connection closed, so that it cannot fill the memory. Results with embedded reports stay far below.
 constexpr qint64 kMaxBlockBytes = 8 * 1024 * 1024;
 
 using platform::Winsock;
-
-// The line ends at the start of the waiting data: the CR of an FS CR that came in a later read,
-// or a line feed a peer puts between its blocks. They belong to no block.
-qsizetype leadingLineEnds(const QByteArray &waiting)
-{
-    qsizetype n = 0;
-    while (n < waiting.size() && (waiting[n] == kCR || waiting[n] == kLF))
-        ++n;
-    return n;
-}
-
-// The length of the first complete block: up to and including the first FS and the CR after it
-// (when it has come); 0 while no FS has come.
-qsizetype blockLength(const QByteArray &waiting)
-{
-    const qsizetype fs = waiting.indexOf(kFS);
-    if (fs < 0)
-        return 0;
-    return fs + 1 < waiting.size() && waiting[fs + 1] == kCR ? fs + 2 : fs + 1;
-}
 
 // How the peer of a connection is named as sender and display source.
 QString peerText(const Winsock &ws)
@@ -109,16 +87,13 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
         // The acknowledgement's display yields: the window may go, or the socket close or go with
         // its element, before the next block is looked for.
         while (Loaded(self) && ws && ws->State() != Winsock::sckClosed) {
-            const QByteArray waiting = ws->PeekData();
-            if (const qsizetype ends = leadingLineEnds(waiting); ends > 0) {
-                ws->GetData(ends);
-                continue;
-            }
-            const qsizetype length = blockLength(waiting);
-            if (length == 0) {
+            QByteArray waiting = ws->PeekData();
+            const qsizetype waited = waiting.size();
+            const std::optional<mllp::Block> block = mllp::nextBlock(waiting);
+            if (!block) {
                 if (ws->State() == Winsock::sckClosing || ws->State() == Winsock::sckError) {
                     DropUnfinishedBlock(*ws, receiver, QStringLiteral("The connection ended before the end of the data block!"));
-                } else if (waiting.size() > kMaxBlockBytes) {
+                } else if (waited > kMaxBlockBytes) {
                     DropUnfinishedBlock(*ws, receiver, QStringLiteral("No end of block after ")
                                                            + QString::number(kMaxBlockBytes)
                                                            + QStringLiteral(" bytes: the connection is closed!"));
@@ -126,20 +101,24 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
                 }
                 return;
             }
-            QString block = platform::fromAnsi(ws->GetData(length));
+            ws->GetData(waited - waiting.size());
+            if (!mllp::onlyLineEnds(block->skipped))
+                ReportDiscarded(*ws, receiver, QStringLiteral("Data before the start of the block!"), block->skipped);
+            QString message = platform::fromAnsi(block->content);
+            message.replace(QLatin1Char('\''), QLatin1Char('`'));
+            const QString spooled = mllp::frame(message);
             const QString sender = peerText(*ws);
             const QString port = QString::number(ws->RemotePort());
-            block.replace(QLatin1Char('\''), QLatin1Char('`'));
-            const QString name = ExtractMsgCtrlID(block);
+            const QString name = ExtractMsgCtrlID(message);
             // A block that is not on disk is not acknowledged: the workstation sends it again.
-            if (WriteResultFile(block, name) && listener) {
+            if (WriteResultFile(spooled, name) && listener) {
                 try {
                     SendACK(index, name);
                 } catch (const std::exception &e) {
                     ReportCommunicationError(describe(e));
                 }
             }
-            WriteLog(sender, block, LogResult, port, receiver);
+            WriteLog(sender, spooled, LogResult, port, receiver);
         }
     } catch (const std::exception &e) {
         ReportCommunicationError(describe(e));
@@ -174,23 +153,26 @@ void frmMessageWindow::DropUnfinishedBlock(Winsock &ws, const QString &receiver,
         return;  // nothing readable is left
     }
     // Only line ends after the last block: nothing was lost.
-    if (leadingLineEnds(rest) == rest.size())
-        return;
+    if (!mllp::onlyLineEnds(rest))
+        ReportDiscarded(ws, receiver, reason, rest);
+}
+
+// Bytes that belong to no block are shown with how many they were and kept in the error log.
+void frmMessageWindow::ReportDiscarded(const Winsock &ws, const QString &receiver, const QString &reason,
+                                       const QByteArray &bytes)
+{
     const QString sender = peerText(ws);
-    const QString text = reason + QStringLiteral(" ") + QString::number(rest.size()) + QStringLiteral(" bytes discarded.");
+    const QString text = reason + QStringLiteral(" ") + QString::number(bytes.size()) + QStringLiteral(" bytes discarded.");
     DisplayMessage(sender, text);
-    WriteLog(sender, text + QStringLiteral("\r\n") + platform::fromAnsi(rest), LogError, QString::number(ws.RemotePort()),
+    WriteLog(sender, text + QStringLiteral("\r\n") + platform::fromAnsi(bytes), LogError, QString::number(ws.RemotePort()),
              receiver);
 }
 
-QString frmMessageWindow::ExtractMsgCtrlID(const QString &text)
+QString frmMessageWindow::ExtractMsgCtrlID(const QString &message)
 {
-    // The first segment, without its CR: the CR ends the segment and is no part of a field, also
-    // when the control id is the segment's last field.
-    const qsizetype cr = text.indexOf(QLatin1Char(kCR));
-    if (cr < 0)
-        return {};
-    const QStringList fields = text.left(cr).split(QLatin1Char('|'));
+    // The first segment, ended by its CR or by the end of the message (the FS): neither is part of
+    // a field, also when the control id is the segment's last field.
+    const QStringList fields = message.left(message.indexOf(QLatin1Char(mllp::kCarriageReturn))).split(QLatin1Char('|'));
     return fields.size() >= 10 ? fields[9] : QString();
 }
 
@@ -198,8 +180,7 @@ void frmMessageWindow::SendACK(int index, const QString &MsgCtrlID)
 {
     // The header takes the block's id (an empty one draws a new id from the counter); both
     // segments end with CR in socket mode.
-    const QString ack = QLatin1Char(kVT) + GetMSH(strMessageTypeACK, MsgCtrlID) + GetMSA(QStringLiteral("AA"), MsgCtrlID)
-                        + QLatin1Char(kFS) + QLatin1Char(kCR);
+    const QString ack = mllp::frame(GetMSH(strMessageTypeACK, MsgCtrlID) + GetMSA(QStringLiteral("AA"), MsgCtrlID));
     const Winsock *client = element(wsSocket, index);
     const QString source = QStringLiteral("QUORVEL [") + QString::number(client ? client->LocalPort() : 0)
                            + QStringLiteral("]: ");

@@ -12,6 +12,7 @@
 #include "platform/Winsock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +31,16 @@ QByteArray resultBlock(const QByteArray &controlId, const QByteArray &sample = "
            "OBR|1|" + sample + "||CBC\r"
            "OBX|1|NM|WBC||5.5|10^9/L|4.0-11.0|N|||F\r"
            "\x1c\r";
+}
+
+// A framed result of one glucose reading, its value the last field, ended by the given bytes (the
+// CR, the FS and the CR after it, as a peer sends them).
+QByteArray glucoseBlock(const QByteArray &controlId, const QByteArray &value, const QByteArray &end = "\r\x1c\r")
+{
+    return "\x0bMSH|^~\\&|ZEVLAB|LAB|PELMOR|PELMOR|20260105101500||ORU^R01|" + controlId + "|P|2.3\r"
+           "PID|1||H1||Reyes^Maria\r"
+           "OBR|1|70041||CHEM\r"
+           "OBX|1|NM|GLU||" + value + end;
 }
 
 QByteArray readFile(const QString &path)
@@ -171,7 +182,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("block");
         QTest::addColumn<QString>("name");
-        QTest::newRow("no CR") << QByteArray("\x0bMSH|^~\\&|A|B|C|D|1||ORU^R01|R9|P|2.3\x1c") << QString();
+        QTest::newRow("no CR at all") << QByteArray("\x0bMSH|^~\\&|A|B|C|D|1||ORU^R01\x1c\r") << QString();
         QTest::newRow("nine fields") << QByteArray("\x0bMSH|^~\\&|A|B|C|D|1||ORU^R01\rOBX|1\r\x1c\r") << QString();
         QTest::newRow("id ends the segment") << QByteArray("\x0bMSH|^~\\&|A|B|C|D|1||ORU^R01|R9\rOBX|1\r\x1c\r")
                                              << QStringLiteral("R9");
@@ -324,6 +335,100 @@ private Q_SLOTS:
         QCOMPARE(w.listener(0)->State(), int(Winsock::sckClosing));
         win.tmrListen_Timer(0);
         QCOMPARE(w.listener(0)->State(), int(Winsock::sckListening));
+    }
+
+    // Raw blocks as peers send them: every block that gets AA is stored whole, under the id the AA
+    // carries. The framing bytes never reach a field, bytes before the VT are no part of the
+    // message, and the spool name is a file the poll lists whatever the control id.
+    void rawBlocksAreStoredAsAcknowledged_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("id");         // the AA's MSA-2
+        QTest::addColumn<int>("discarded");        // bytes reported as belonging to no block
+        const QByteArray longId(300, 'L');
+        QTest::newRow("ordinary") << glucoseBlock("R1", "18") << QByteArray("R1") << 0;
+        QTest::newRow("no CR before FS") << glucoseBlock("R1", "18", "\x1c\r") << QByteArray("R1") << 0;
+        QTest::newRow("FS without CR") << glucoseBlock("R1", "18", "\x1c") << QByteArray("R1") << 0;
+        QTest::newRow("bytes before VT") << "noise\r\n" + glucoseBlock("R1", "18") << QByteArray("R1") << 7;
+        QTest::newRow("VT inside a field") << glucoseBlock("R1", "1\x0b" "8") << QByteArray("R1") << 0;
+        QTest::newRow("NUL inside a field") << glucoseBlock("R1", QByteArray("1\0" "8", 3)) << QByteArray("R1") << 0;
+        QTest::newRow("leading dot") << glucoseBlock(".A123", "18") << QByteArray(".A123") << 0;
+        QTest::newRow("dots and slashes") << glucoseBlock("../../etc/x", "18") << QByteArray("../../etc/x") << 0;
+        QTest::newRow("300 characters") << glucoseBlock(longId, "18") << longId << 0;
+        QTest::newRow("multi-byte characters") << glucoseBlock(QByteArray(120, '\x80'), "18") << QByteArray(120, '\x80') << 0;
+        QTest::newRow("only dots") << glucoseBlock("..", "18") << QByteArray("..") << 0;
+    }
+    void rawBlocksAreStoredAsAcknowledged()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, id);
+        QFETCH(int, discarded);
+        Reception w;
+        QVERIFY(w.connectAll());
+        strEmployeeCode = QStringLiteral("1001");
+        w.results.send(raw);
+        QTRY_COMPARE(w.results.messages().size(), 1);
+        QCOMPARE(segments(w.results.messages().at(0)).at(1), "MSA|AA|" + id + "||||");
+        QCOMPARE(w.files().size(), 1);
+        QVERIFY(QFile::encodeName(w.files().at(0)).size() <= 255);
+        QVERIFY(!w.files().at(0).startsWith(QLatin1Char('.')));
+        const QString reported = QStringLiteral("Data before the start of the block! %1 bytes discarded.").arg(discarded);
+        QCOMPARE(w.text().contains(reported), discarded > 0);
+        QCOMPARE(logText(LogError).contains(reported), discarded > 0);
+
+        w.window().tmrGetResult_Timer();
+        QTRY_VERIFY(w.files().isEmpty());
+        QCOMPARE(w.db.scalar("SELECT count(*) FROM laboratory.tblabinstrumentresult"), QStringLiteral("1"));
+        QCOMPARE(w.db.scalar("SELECT SendingApplication || ' ' || PatientName || ' ' || Result "
+                             "FROM laboratory.tblabinstrumentresult WHERE SampleId = '70041' AND TestCode = 'GLU'"),
+                 QStringLiteral("ZEVLAB Reyes, Maria 18"));
+        // Nothing was spooled outside the result folder.
+        QDirIterator it(w.env.folder(), {"*.hl7"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    }
+
+    // Without its result folder a block is neither spooled (anywhere) nor acknowledged, so the
+    // workstation sends it again; once the folder is back, the block sent again is stored.
+    void aBlockWithoutTheResultFolder()
+    {
+        Reception w;
+        QVERIFY(w.connectAll());
+        strEmployeeCode = QStringLiteral("1001");
+        QVERIFY(QDir(w.resultDir).removeRecursively());
+        w.results.send(glucoseBlock("R1", "17"));
+        QTRY_VERIFY(w.text().contains(QStringLiteral("QUORVEL:  Error Generating HL7 File: Path not found")));
+        QTRY_VERIFY(logText(LogResult).contains(QString::fromLatin1(glucoseBlock("R1", "17"))));
+        QVERIFY(logText(LogError).contains(QStringLiteral("\r\n\r\nPath not found\r\n")));
+
+        QVERIFY(QDir().mkpath(w.resultDir));
+        w.results.send(glucoseBlock("R2", "18"));
+        QTRY_COMPARE(w.results.messages().size(), 1);
+        QCOMPARE(segments(w.results.messages().at(0)).at(1), QByteArray("MSA|AA|R2||||"));
+        QDirIterator it(w.env.folder(), {"*.hl7"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QCOMPARE(it.next(), w.resultDir + QStringLiteral("/R2-03032021143007.hl7"));
+        QVERIFY(!it.hasNext());
+        w.window().tmrGetResult_Timer();
+        QTRY_VERIFY(w.files().isEmpty());
+        QCOMPARE(w.db.scalar("SELECT Result FROM laboratory.tblabinstrumentresult WHERE SampleId = '70041'"), QStringLiteral("18"));
+    }
+
+    // A workstation that acknowledges an order with no CR before the FS: its MSA-2 is the order's
+    // id, without the FS, and the order is tagged.
+    void anOrderAcknowledgedWithoutCRBeforeFSIsTagged()
+    {
+        Reception w;
+        QVERIFY(w.connectAll());
+        const QString id = QStringLiteral("C0000000001002");
+        w.addBarcode(QStringLiteral("B1"), QStringLiteral("HF"), {{QStringLiteral("A"), QStringLiteral("ALB")}});
+        w.db.exec(QStringLiteral("SELECT laboratory.lab_barcode_savemsgctrlid(?, 'B1', 'ZEV_LAB')"), {id});
+        w.ws.sendOn(0, "\x0bMSH|^~\\&|ZEVLAB|LAB|PELMOR|PELMOR|20260105101500||ACK^O01|A1002|P|2.3\rMSA|AA|" + id.toLatin1()
+                           + "\x1c\r");
+        QTRY_COMPARE(w.files(), QStringList{"A1002-03032021143007.hl7"});
+        w.window().tmrGetResult_Timer();
+        QTRY_VERIFY(w.files().isEmpty());
+        QCOMPARE(TaggingWindow::tagged, QStringList{id});
+        QCOMPARE(w.db.scalar(QStringLiteral("SELECT ReceivedByZEV FROM laboratory.tblabbarcodingMaster WHERE Barcode = 'B1'")),
+                 QStringLiteral("Y"));
     }
 
     // The road of one result: sent to the listener, spooled, acknowledged, then stored by the
