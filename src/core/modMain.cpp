@@ -22,6 +22,7 @@
 #include <QLockFile>
 
 #include <memory>
+#include <vector>
 
 // ---- Start-up procedure and its globals ----
 
@@ -47,8 +48,12 @@ bool AnotherInstanceRuns()
     const QString path = folder + QStringLiteral("/quorvel.lock");
     if (held && held->fileName() == path)
         return false;  // a re-run of this process
-    if (held && !QFileInfo::exists(held->fileName()))
-        (void)held.release();  // its folder is gone (a redirected store): nothing left to unlock
+    if (held && !QFileInfo::exists(held->fileName())) {
+        // Its folder is gone (a redirected store): nothing left to unlock, and unlocking by path
+        // could remove a lock that another copy made there since. It is kept, never unlocked.
+        static auto *const abandoned = new std::vector<std::unique_ptr<QLockFile>>;
+        abandoned->push_back(std::move(held));
+    }
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);  // never stale by age: a long-running copy keeps its lock
     if (!lock->tryLock(0))

@@ -20,11 +20,12 @@ QString noObject(const QString &progId, const QString &why)
     return QStringLiteral("ActiveX component can't create object %1: %2").arg(progId, why);
 }
 
-// Libraries stay loaded for the life of the process, so objects and their meta-objects stay valid.
+// Libraries stay loaded for the life of the process, so objects and their meta-objects stay valid;
+// the table too is never destroyed (an object may be released at the very end).
 QHash<QString, QPluginLoader *> &loaders()
 {
-    static QHash<QString, QPluginLoader *> table;
-    return table;
+    static auto *const table = new QHash<QString, QPluginLoader *>;
+    return *table;
 }
 
 [[noreturn]] void noMember(const QObject *object, const char *name)
