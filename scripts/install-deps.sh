@@ -8,6 +8,7 @@ packages=(
   libsodium-dev libxcb1-dev tdsodbc
   postgresql postgresql-client
   xvfb xauth
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -1,0 +1,26 @@
+// Any text as an operator's field formula, run as the segment builders run it over a patient row.
+// The interpreter must stop every formula within its own limits of time, depth and memory, with a
+// run-time error at worst: a crash, a hang or unbounded memory is a finding.
+#include "core/modMain.h"
+#include "platform/Error.h"
+#include "platform/Recordset.h"
+
+#include <QDateTime>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString formula = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    platform::Recordset lab(
+        {QStringLiteral("HospNum"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Birthdate"),
+         QStringLiteral("Sex"), QStringLiteral("Ward")},
+        {{QStringLiteral("H0001001"), QStringLiteral("DELA CRUZ"), QStringLiteral("JUANA"),
+          QDateTime(QDate(1985, 3, 14), QTime(0, 0)), QStringLiteral("F"), QVariant()}});
+    try {
+        (void)RunFormatElement(lab, formula);
+    } catch (const platform::Error &) {
+    }
+    return 0;
+}
