@@ -11,7 +11,7 @@ constexpr QChar kFS(0x1C);
 QString ShownPiece(const QString &piece)
 {
     if (piece.contains(kVT))
-        return QStringLiteral("<VT>") + piece.mid(1) + QStringLiteral("<CR>");
+        return QStringLiteral("<VT>") + QString(piece).remove(kVT) + QStringLiteral("<CR>");
     if (piece.contains(kFS))
         return QStringLiteral("<FS><CR>");
     return piece + QStringLiteral("<CR>");

@@ -106,6 +106,9 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
                 ReportDiscarded(*ws, receiver, QStringLiteral("Data before the start of the block!"), block->skipped);
             QString message = platform::fromAnsi(block->content);
             message.replace(QLatin1Char('\''), QLatin1Char('`'));
+            // A last segment that the FS ended is spooled ended by its CR, as every other one.
+            if (!message.isEmpty() && !message.endsWith(QLatin1Char(mllp::kCarriageReturn)))
+                message += QLatin1Char(mllp::kCarriageReturn);
             const QString spooled = mllp::frame(message);
             const QString sender = peerText(*ws);
             const QString port = QString::number(ws->RemotePort());

@@ -69,7 +69,7 @@ private Q_SLOTS:
                                       << "S <VT>MSH|^~\\&|LIS<CR>\r\nS PID|1||H1<CR>\r\nS OBR|1<CR>\r\nS <FS><CR>";
         QTest::newRow("VT before FS") << none << "\x0bMSH|x\x1c\r" << "S <VT>MSH|x\x1c<CR>";
         QTest::newRow("FS drops the rest") << none << "tail\x1c more\r" << "S <FS><CR>";
-        QTest::newRow("VT anywhere drops the first character") << none << "AB\x0b\r" << "S <VT>B\x0b<CR>";
+        QTest::newRow("VT anywhere is dropped, the piece kept") << none << "A\x0b" "B\x0b\r" << "S <VT>AB<CR>";
         QTest::newRow("line feeds kept by an empty box") << none << "a\nb\rc\nd\r" << "S a\nb<CR>\r\nS cd<CR>";
         QTest::newRow("line feeds dropped after text") << QStringList{"M"} << "a\nb\r" << "S M\r\nS ab<CR>";
         QTest::newRow("one line keeps its line feeds") << QStringList{"M"} << "a\nb" << "S M\r\nS a\nb";

@@ -198,7 +198,11 @@ private Q_SLOTS:
         QTRY_COMPARE(w.results.messages().size(), 1);
         const QString fileName = QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral("-03032021143007.hl7");
         QCOMPARE(w.files(), QStringList{fileName});
-        QCOMPARE(w.file(fileName), block + "\r\n");
+        // The message is spooled with its last segment ended by CR, also when the FS ended it.
+        QByteArray spooled = block;
+        if (!spooled.contains("\r\x1c"))
+            spooled.replace("\x1c", "\r\x1c");
+        QCOMPARE(w.file(fileName), spooled + "\r\n");
         const QByteArray ack = w.results.messages().at(0);
         QCOMPARE(segments(ack).at(1), "MSA|AA|" + name.toLatin1() + "||||");
         if (name.isEmpty()) {
