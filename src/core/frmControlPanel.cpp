@@ -332,9 +332,12 @@ void frmControlPanel::cmdBrowse_Click(QLineEdit *box)
 
 void frmControlPanel::cmdApply_Click()
 {
+    QList<platform::Setting> settings;
+    for (const Binding &b : m_bindings)
+        settings.append({QString::fromLatin1(b.section), QString::fromLatin1(b.key), ControlText(b)});
     try {
-        for (const Binding &b : m_bindings)
-            platform::SaveSetting(kProgramTitle, QString::fromLatin1(b.section), QString::fromLatin1(b.key), ControlText(b));
+        // All or nothing: a failure half-way must not leave some keys new and the rest old.
+        platform::SaveSettings(kProgramTitle, settings);
     } catch (const platform::Error &e) {
         // The panel stays open with what was typed, so the operator can try again.
         reportFailure(QStringLiteral("The settings could not be saved: ") + e.description(), this);

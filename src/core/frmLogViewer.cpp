@@ -329,8 +329,9 @@ void frmLogViewer::LoadLogFile(int logType)
 }
 
 // Searches the shown text from the search position on, without regard to case. A match is
-// selected and the next search starts at its last character; no match selects nothing and sends
-// the next search back to the top.
+// selected and the next search starts one character after its start, so that every keyword
+// length moves on; no match selects nothing and sends the next search back to the top. An empty
+// keyword stays at the top.
 void frmLogViewer::cmdView_Click()
 {
     rtbHL7->setFocus();
@@ -340,7 +341,7 @@ void frmLogViewer::cmdView_Click()
     if (q > 0) {
         cursor.setPosition(static_cast<int>(q - 1));
         cursor.setPosition(static_cast<int>(q - 1 + keyword.size()), QTextCursor::KeepAnchor);
-        m_searchPos = q + keyword.size() - 1;
+        m_searchPos = keyword.isEmpty() ? 1 : q + 1;
     } else {
         cursor.clearSelection();
         m_searchPos = 1;

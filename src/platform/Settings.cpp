@@ -1,11 +1,16 @@
 #include "Settings.h"
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <atomic>
+#include <cstdio>
 
 namespace platform {
 
@@ -28,6 +33,17 @@ QString toText(const QVariant &v)
     if (v.metaType().id() == QMetaType::QStringList)
         return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
+}
+
+using KeyValues = QMap<QString, QVariant>;
+
+KeyValues readAll(const QString &file)
+{
+    KeyValues all;
+    QSettings s(file, QSettings::IniFormat);
+    for (const QString &key : s.allKeys())
+        all.insert(key, s.value(key));
+    return all;
 }
 
 void checkStatus(QSettings &s, const QString &what)
@@ -80,11 +96,46 @@ QString GetSetting(const QString &appName, const QString &section, const QString
 
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
+    SaveSettings(appName, {{section, key, value}});
+}
+
+void SaveSettings(const QString &appName, const QList<Setting> &settings)
+{
+    if (settings.isEmpty())
+        return;
     if (!QDir().mkpath(settingsFolder()))
         throw Error(err::PathNotFound, QStringLiteral("Cannot create the setting folder %1").arg(settingsFolder()));
-    QSettings s(settingsFile(appName), QSettings::IniFormat);
-    s.setValue(groupKey(section, key), value);
-    checkStatus(s, section + QLatin1Char('/') + key);
+    const QString file = settingsFile(appName);
+    const QFileInfo info(file);
+    const bool exists = info.exists();
+    KeyValues wanted = exists ? readAll(file) : KeyValues();
+    for (const Setting &s : settings)
+        wanted.insert(groupKey(s.section, s.key), s.value);
+
+    // Fresh names for every save: QSettings remembers what it last wrote to a file and would
+    // answer a reading back from that memory instead of from the disk.
+    static std::atomic<int> saves = 0;
+    const QString stem = QStringLiteral("%1.%2-%3").arg(file).arg(QCoreApplication::applicationPid()).arg(++saves);
+    const QString written = stem + QStringLiteral(".new");
+    const QString readBack = stem + QStringLiteral(".check");
+    bool ok = !exists || info.isWritable();  // a store made read-only stays as it is
+    if (ok) {
+        QSettings s(written, QSettings::IniFormat);
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.sync();
+        ok = s.status() == QSettings::NoError;
+    }
+    // A write that ran out of room can still be reported as done: only what the disk gives back
+    // counts. rename(2) replaces the store in one step.
+    ok = ok && QFile::rename(written, readBack) && readAll(readBack) == wanted
+         && (!exists || QFile::setPermissions(readBack, info.permissions()))
+         && std::rename(QFile::encodeName(readBack).constData(), QFile::encodeName(file).constData()) == 0;
+    if (!ok) {
+        QFile::remove(written);
+        QFile::remove(readBack);
+        throw Error(err::PermissionDenied, QStringLiteral("Cannot write the setting store %1").arg(file));
+    }
 }
 
 void DeleteSetting(const QString &appName, const QString &section, const QString &key)

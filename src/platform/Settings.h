@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,16 @@ QString GetSetting(const QString &appName, const QString &section, const QString
 std::optional<QString> ReadSetting(const QString &appName, const QString &section, const QString &key);
 // Throws Error when the store cannot be written.
 void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
+
+struct Setting {
+    QString section;
+    QString key;
+    QString value;
+};
+// Saves every value in one step: the store after the save is written beside it, read back, and
+// put in its place by one rename, so that after a failure (a full disk among them) it holds
+// exactly what it held before. Throws Error when the store cannot be written.
+void SaveSettings(const QString &appName, const QList<Setting> &settings);
 // An empty key removes the whole section. Throws Error when the store cannot be written.
 void DeleteSetting(const QString &appName, const QString &section, const QString &key = {});
 

@@ -20,7 +20,9 @@ struct ProcessEntry {
 class ProcessSource {
 public:
     virtual ~ProcessSource() = default;
-    // The running processes whose executable matches fileName (see ExeMatches).
+    // The running instances of fileName: the processes whose executable matches it (see
+    // ExeMatches), and the interpreters running a script whose path, resolved as an executable
+    // path is, matches it in the same way.
     virtual QList<ProcessEntry> ProcessesFor(const QString &fileName) = 0;
     virtual QList<ProcessEntry> AllProcesses() = 0;
     // Ends the process at once; does not wait for it.

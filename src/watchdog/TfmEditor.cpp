@@ -123,18 +123,21 @@ void TfmEditor::okClick()
     const auto hasLineBreak = [](const QString &s) {
         return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
     };
+    // The settings file trims every value it reads, so the record holds what it will give back.
+    const QString fileName = edFilename->text().trimmed();
+    const QString command = edCommand->text().trimmed();
     // A line break would end the value in the settings file and break the file.
-    if (edFilename->text().size() < 5 || hasLineBreak(edFilename->text())) {
+    if (fileName.size() < 5 || hasLineBreak(fileName)) {
         refuse(edFilename, QStringLiteral("Please enter a valid filename!"));
         return;
     }
-    if (hasLineBreak(edCommand->text())) {
+    if (hasLineBreak(command)) {
         refuse(edCommand, QStringLiteral("Please enter a command without line breaks!"));
         return;
     }
     if (AppRecord) {
-        AppRecord->FileName = edFilename->text();
-        AppRecord->Command = edCommand->text();
+        AppRecord->FileName = fileName;
+        AppRecord->Command = command;
         AppRecord->CrashNotRunning = cbCrashNotRunning->isChecked();
         AppRecord->CrashNotResponding = cbCrashNotResponding->isChecked();
         AppRecord->DelayEnabled = cbDelayEnabled->isChecked();

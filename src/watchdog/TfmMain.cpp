@@ -353,10 +353,13 @@ void TfmMain::AddNewApplicationExecute()
 
 void TfmMain::EditSelectedApplicationExecute()
 {
-    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
-    if (selected.isEmpty())
+    // The first selected row in list order, whatever the order of selecting.
+    TLzxListItem *item = nullptr;
+    for (int i = 0; i < ItemCount() && !item; ++i)
+        if (Item(i)->isSelected())
+            item = Item(i);
+    if (!item)
         return;
-    auto *item = static_cast<TLzxListItem *>(selected.front());
     // The copy keeps the status of this moment; checks go on while the editor is open.
     TLzxApplication copy = item->App;
     TfmEditor editor(fmProcesses, this);

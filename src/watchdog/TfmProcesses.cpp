@@ -10,6 +10,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// A row of the list, sorted by its application's name without regard to case.
+class ProcessRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
+} // namespace
+
 TfmProcesses::TfmProcesses(std::shared_ptr<ProcessSource> processes, std::shared_ptr<WindowSource> windows,
                            QWidget *parent)
     : QDialog(parent), m_processes(std::move(processes)), m_windows(std::move(windows))
@@ -56,7 +70,7 @@ void TfmProcesses::RefreshProcessList()
     const QList<TopLevelWindow> windows = m_windows->TopLevelWindows();
     for (const ProcessEntry &p : m_processes->AllProcesses()) {
         const TopLevelWindow *w = FirstWindowOf(windows, p.pid);
-        auto *item = new QTreeWidgetItem(lvProcesses);
+        auto *item = new ProcessRow(lvProcesses);
         item->setText(0, QFileInfo(p.exePath).fileName());
         item->setText(1, w && w->taskbar ? w->title : QString());
         item->setData(0, ExePathRole, p.exePath);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QString stored(const char *section, const char *key)
@@ -52,6 +56,31 @@ void placeWatchdog(const QString &folder)
     f.close();
     QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
 }
+
+// Files of this process cannot grow beyond `bytes` while it lives, as on a full disk: a write
+// past the limit fails (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 QStringList startsOf(const QString &folder, int expected)
 {
@@ -325,6 +354,35 @@ private Q_SLOTS:
         QVERIFY(env.prompts[0].prompt.startsWith(QStringLiteral("The settings could not be saved: ")));
         QCOMPARE(env.prompts[0].buttons, int(platform::vbOKOnly | platform::vbExclamation));
         QVERIFY(QString::fromLatin1(fileBytes(LogFilePath(LogError))).contains(QStringLiteral("The settings could not be saved: ")));
+    }
+
+    // A store that fills up half-way through Apply keeps every earlier value: the 41 keys are
+    // written in one step or not at all. A file-size limit stands in for a full disk.
+    void aFailedApplyChangesNothing()
+    {
+        TestEnvironment env;
+        const QString file = platform::settingsFile(kProgramTitle);
+        frmControlPanel(nullptr).cmdApply->click();  // the earlier Apply
+        const QByteArray before = fileBytes(file);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).allKeys().size(), 41);
+        env.prompts.clear();
+
+        frmControlPanel panel;
+        panel.show();
+        for (QCheckBox *box : panel.findChildren<QCheckBox *>())
+            box->setChecked(!box->isChecked());
+        for (QLineEdit *edit : panel.findChildren<QLineEdit *>())
+            edit->setText(QString(200, QLatin1Char('x')));
+        {
+            // Room for the first few changed keys, not for all of them.
+            FileSizeLimit full(before.size() + 1000);
+            panel.cmdApply->click();
+        }
+        QVERIFY(panel.isVisible());
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(QDir(env.settingsFolder()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(env.prompts.size(), 1);
+        QVERIFY(env.prompts[0].prompt.startsWith(QStringLiteral("The settings could not be saved: ")));
     }
 
     void withoutTheWatchdogNothingIsWritten()

@@ -196,14 +196,42 @@ $$;
         QCOMPARE(selection(v), (std::pair<int, int>{2, 1}));
     }
 
+    // Each View starts one character after the start of the previous match, whatever the
+    // keyword's length. The starts of the selections in turn; -1: nothing selected.
+    void everyKeywordLengthMovesOn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("starts");
+        QTest::newRow("one character") << "xaxA" << "a" << QList<int>{1, 3, -1, 1};
+        QTest::newRow("a keyword that overlaps itself") << "aaaa" << "aaa" << QList<int>{0, 1, -1, 0};
+    }
+    void everyKeywordLengthMovesOn()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, starts);
+        World w;
+        frmLogViewer &v = w.open();
+        v.rtbHL7->setPlainText(text);
+        v.txtKeyword->setText(keyword);
+        QList<int> seen;
+        for (int i = 0; i < starts.size(); ++i) {
+            v.cmdView->click();
+            seen.append(v.rtbHL7->textCursor().hasSelection() ? selection(v).first : -1);
+        }
+        QCOMPARE(seen, starts);
+    }
+
     void searchesFromTheTop_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("length");
-        QTest::newRow("no keyword") << "" << "" << 0 << 0;
-        QTest::newRow("one character after a miss") << "zz" << "B" << 3 << 1;
+        QTest::addColumn<int>("next");  // where the search after the second starts
+        QTest::newRow("no keyword") << "" << "" << 0 << 0 << 1;
+        QTest::newRow("one character after a miss") << "zz" << "B" << 3 << 1 << 5;
     }
     void searchesFromTheTop()
     {
@@ -211,6 +239,7 @@ $$;
         QFETCH(QString, second);
         QFETCH(int, start);
         QFETCH(int, length);
+        QFETCH(int, next);
         World w;
         frmLogViewer &v = w.open();
         v.rtbHL7->setPlainText(QStringLiteral("xxABxxab"));
@@ -221,7 +250,7 @@ $$;
         v.txtKeyword->blockSignals(false);
         v.cmdView->click();
         QCOMPARE(selection(v), (std::pair<int, int>{start, length}));
-        QCOMPARE(v.SearchPosition(), qMax(1, start + length));
+        QCOMPARE(v.SearchPosition(), next);
     }
 
     void closingGivesTheLogsBack()

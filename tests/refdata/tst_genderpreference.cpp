@@ -83,6 +83,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sex");
         QTest::addColumn<bool>("enableSex");
         QTest::addColumn<QString>("specimen");
+        QTest::addColumn<QString>("picked");  // the specimen id picked in the search dialog
         QTest::addColumn<QString>("refusal");  // "" when the save may go on
 
         const QString sameSex = QStringLiteral("Please specify a different gender preference.");
@@ -92,29 +93,32 @@ private Q_SLOTS:
                                              "existing exam with MALE / FEMALE gender preference.");
         const QString none;
         // Nothing stored for the instrument and examination.
-        QTest::newRow("none, blank sex, Enable Sex ticked") << QStringList{} << "" << true << "SER"
+        QTest::newRow("none, blank sex, Enable Sex ticked") << QStringList{} << "" << true << "SER" << "SER"
                                                             << "Please specify gender preference.";
-        QTest::newRow("none, blank sex") << QStringList{} << "" << false << "SER" << none;
-        QTest::newRow("none, a sex") << QStringList{} << "M" << true << "" << none;
+        QTest::newRow("none, blank sex") << QStringList{} << "" << false << "SER" << "SER" << none;
+        QTest::newRow("none, a sex") << QStringList{} << "M" << true << "" << "" << none;
         // Ranges of another examination or instrument do not count.
-        QTest::newRow("others only") << QStringList{"M/SER@2", "CREA:M/SER"} << "M" << true << "SER" << none;
+        QTest::newRow("others only") << QStringList{"M/SER@2", "CREA:M/SER"} << "M" << true << "SER" << "SER" << none;
         // One stored range.
-        QTest::newRow("M beside M") << QStringList{"M/SER"} << "M" << true << "PLA" << sameSex;
-        QTest::newRow("blank beside blank, same specimen") << QStringList{"/SER"} << "" << false << "SER" << similar;
-        QTest::newRow("blank beside blank, specimen in other case") << QStringList{"/SER"} << "" << false << "ser" << none;
-        QTest::newRow("blank beside blank, other specimen") << QStringList{"/SER"} << "" << false << "PLA" << none;
-        QTest::newRow("blank beside blank, no specimen") << QStringList{"/"} << "" << false << "" << similar;
-        QTest::newRow("F beside blank") << QStringList{"/SER"} << "F" << true << "SER" << editIt;
-        QTest::newRow("blank beside F") << QStringList{"F/SER"} << "" << false << "SER" << blank;
-        QTest::newRow("blank beside F, Enable Sex ticked") << QStringList{"F/SER"} << "" << true << "PLA" << blank;
-        QTest::newRow("M beside F") << QStringList{"F/SER"} << "M" << true << "SER" << none;
+        QTest::newRow("M beside M") << QStringList{"M/SER"} << "M" << true << "PLA" << "PLA" << sameSex;
+        QTest::newRow("blank beside blank, same specimen") << QStringList{"/SER"} << "" << false << "SER" << "SER" << similar;
+        QTest::newRow("blank beside blank, specimen in other case") << QStringList{"/SER"} << "" << false << "ser" << "ser" << none;
+        // The typed specimen text decides, not the id picked before it was changed.
+        QTest::newRow("blank beside blank, same specimen typed, another picked")
+            << QStringList{"/SER"} << "" << false << "SER" << "PLA" << similar;
+        QTest::newRow("blank beside blank, other specimen") << QStringList{"/SER"} << "" << false << "PLA" << "PLA" << none;
+        QTest::newRow("blank beside blank, no specimen") << QStringList{"/"} << "" << false << "" << "" << similar;
+        QTest::newRow("F beside blank") << QStringList{"/SER"} << "F" << true << "SER" << "SER" << editIt;
+        QTest::newRow("blank beside F") << QStringList{"F/SER"} << "" << false << "SER" << "SER" << blank;
+        QTest::newRow("blank beside F, Enable Sex ticked") << QStringList{"F/SER"} << "" << true << "PLA" << "PLA" << blank;
+        QTest::newRow("M beside F") << QStringList{"F/SER"} << "M" << true << "SER" << "SER" << none;
         // Several: the new sex must be none of theirs; two blanks are the same.
-        QTest::newRow("F beside M and F") << QStringList{"M/SER", "F/SER"} << "F" << true << "SER"
+        QTest::newRow("F beside M and F") << QStringList{"M/SER", "F/SER"} << "F" << true << "SER" << "SER"
                                           << "GLUCOSE exam under ARCHEM with a FEMALE gender preference already exists!";
-        QTest::newRow("blank beside M and F") << QStringList{"M/SER", "F/SER"} << "" << false << "SER" << none;
-        QTest::newRow("blank beside two blanks") << QStringList{"/SER", "/PLA"} << "" << false << "URI"
+        QTest::newRow("blank beside M and F") << QStringList{"M/SER", "F/SER"} << "" << false << "SER" << "SER" << none;
+        QTest::newRow("blank beside two blanks") << QStringList{"/SER", "/PLA"} << "" << false << "URI" << "URI"
                                                  << "GLUCOSE exam under ARCHEM with a  gender preference already exists!";
-        QTest::newRow("M beside blank and F") << QStringList{"/SER", "F/PLA"} << "M" << true << "SER" << none;
+        QTest::newRow("M beside blank and F") << QStringList{"/SER", "F/PLA"} << "M" << true << "SER" << "SER" << none;
     }
     void aNewRangeMeetsTheStoredOnes()
     {
@@ -122,9 +126,12 @@ private Q_SLOTS:
         QFETCH(QString, sex);
         QFETCH(bool, enableSex);
         QFETCH(QString, specimen);
+        QFETCH(QString, picked);
         QFETCH(QString, refusal);
         store(stored);
-        const bool valid = ValidGenderPreference(newGlucose(sex, enableSex, specimen));
+        GenderPreference g = newGlucose(sex, enableSex, specimen);
+        g.pickedSpecimenId = picked;
+        const bool valid = ValidGenderPreference(g);
         QCOMPARE(valid, refusal.isEmpty());
         if (refusal.isEmpty()) {
             QVERIFY(world->env.prompts.isEmpty());

@@ -19,12 +19,34 @@ QString procExe(qint64 pid)
     return exe;
 }
 
+// Whether the process runs from `path`: as its executable, or named by an argument (a script).
+bool runsFrom(qint64 pid, const QString &path)
+{
+    if (procExe(pid) == path)
+        return true;
+    const QString folder = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
+    for (const QByteArray &arg : readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0'))
+        if (!arg.isEmpty() && QDir::cleanPath(QDir(folder).absoluteFilePath(QString::fromLocal8Bit(arg))) == path)
+            return true;
+    return false;
+}
+
 } // namespace
 
-HelperCopy::HelperCopy(const QString &fileName)
+// Short sleeps, so that the one running when the script is killed soon ends as well.
+const QByteArray kShellHelper = "#!/bin/sh\n"
+                                "exec </dev/null >/dev/null 2>&1\n"
+                                "echo $$ >> \"$0.pids\"\n"
+                                "n=0\n"
+                                "while [ $n -lt 60 ]; do sleep 1; n=$((n + 1)); done\n";
+
+HelperCopy::HelperCopy(const QString &fileName, const QByteArray &script)
 {
     m_path = m_dir.path() + QLatin1Char('/') + fileName;
-    QFile::copy(qEnvironmentVariable("LAZARIX_TEST_HELPER"), m_path);
+    if (script.isEmpty())
+        QFile::copy(qEnvironmentVariable("LAZARIX_TEST_HELPER"), m_path);
+    else
+        writeFile(m_path, script);
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -32,7 +54,7 @@ HelperCopy::~HelperCopy()
 {
     // End only our own instances, by their ids, and only while the id is still ours.
     for (qint64 pid : pids())
-        if (procExe(pid) == m_path)
+        if (runsFrom(pid, m_path))
             ::kill(static_cast<pid_t>(pid), SIGKILL);
     for (qint64 pid : pids())
         waitUntilGone(pid, 2000);
@@ -69,7 +91,7 @@ QList<qint64> HelperCopy::running() const
 {
     QList<qint64> list;
     for (qint64 pid : pids())
-        if (procExe(pid) == m_path)
+        if (runsFrom(pid, m_path))
             list.append(pid);
     return list;
 }

@@ -14,12 +14,17 @@
 #include <functional>
 #include <memory>
 
+// A shell script that does what the helper program does: it notes its id in the pid file
+// beside it, holds none of the test's channels open, and ends by itself after a minute.
+extern const QByteArray kShellHelper;
+
 // A copy of the test helper program at a path of its own, so that the watchdog can be pointed
-// at it without any other process matching. Every process that ran from the copy wrote its id
-// to the copy's pid file; they are ended by those ids when the copy goes.
+// at it without any other process matching; or, given a script, that script there. Every
+// process that ran from the copy wrote its id to the copy's pid file; they are ended by those
+// ids when the copy goes.
 class HelperCopy {
 public:
-    explicit HelperCopy(const QString &fileName = QStringLiteral("lzxhelper"));
+    explicit HelperCopy(const QString &fileName = QStringLiteral("lzxhelper"), const QByteArray &script = {});
     ~HelperCopy();
     HelperCopy(const HelperCopy &) = delete;
     HelperCopy &operator=(const HelperCopy &) = delete;
@@ -31,7 +36,8 @@ public:
     // Starts one instance directly (detached, like the watchdog does) and waits for its id.
     qint64 start(const QString &windowTitle = QString());
     QList<qint64> pids() const;
-    // Ids of the instances that still run (zombies do not).
+    // Ids of the instances that still run (zombies do not): the copy is their executable, or
+    // one of their arguments names it.
     QList<qint64> running() const;
     // Waits until an instance other than those in `known` runs; 0 when none came in time.
     qint64 waitForNew(const QList<qint64> &known, int timeoutMs) const;

@@ -86,16 +86,23 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toLocal8Bit());
     }
 
+    // What the editor stores is what the settings file gives back, which trims every value.
     void editorRefusesWhatTheFileCannotHold_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("four characters") << "abcd" << "" << "Error: Please enter a valid filename!";
-        QTest::newRow("five characters") << "abcde" << "" << "";
-        QTest::newRow("line break in the file name") << "/a/b\nc" << "" << "Error: Please enter a valid filename!";
+        QTest::addColumn<QString>("storedName");  // when accepted
+        QTest::addColumn<QString>("storedCommand");
+        const QString invalid = QStringLiteral("Error: Please enter a valid filename!");
+        QTest::newRow("four characters") << "abcd" << "" << invalid << "" << "";
+        QTest::newRow("five characters") << "abcde" << "" << "" << "abcde" << "";
+        QTest::newRow("four characters and blanks") << "  abcd\t" << "" << invalid << "" << "";
+        QTest::newRow("blanks around both")
+            << " /a/b/c  " << "\t\"/a/b/c\" -x " << "" << "/a/b/c" << "\"/a/b/c\" -x";
+        QTest::newRow("line break in the file name") << "/a/b\nc" << "" << invalid << "" << "";
         QTest::newRow("line break in the command")
-            << "/a/b/c" << "x\r\ny" << "Error: Please enter a command without line breaks!";
+            << "/a/b/c" << "x\r\ny" << "Error: Please enter a command without line breaks!" << "" << "";
     }
 
     void editorRefusesWhatTheFileCannotHold()
@@ -103,6 +110,8 @@ private Q_SLOTS:
         QFETCH(QString, fileName);
         QFETCH(QString, command);
         QFETCH(QString, refusal);
+        QFETCH(QString, storedName);
+        QFETCH(QString, storedCommand);
         TLzxApplication app;
         app.Command = QStringLiteral("old");
         TfmEditor editor(nullptr);
@@ -120,7 +129,8 @@ private Q_SLOTS:
         const int result = editor.exec();
         QCOMPARE(seen, refusal.isEmpty() ? QStringList{} : QStringList{refusal});
         QCOMPARE(result == QDialog::Accepted, refusal.isEmpty());
-        QCOMPARE(app.FileName, refusal.isEmpty() ? fileName : QString());
+        QCOMPARE(app.FileName, storedName);
+        QCOMPARE(app.Command, refusal.isEmpty() ? storedCommand : QStringLiteral("old"));
     }
 
     void editorFillsAndCopiesTheRecord()
@@ -205,7 +215,9 @@ private Q_SLOTS:
     {
         m_fakes.processes->running = {{30, QStringLiteral("/usr/bin/zeta"), nullptr},
                                       {10, QStringLiteral("/opt/alpha"), nullptr},
-                                      {20, QStringLiteral("/opt/quorvel/quorvel"), nullptr}};
+                                      {40, QStringLiteral("/usr/bin/Xvfb"), nullptr},
+                                      {20, QStringLiteral("/opt/quorvel/quorvel"), nullptr},
+                                      {50, QStringLiteral("/usr/bin/bash"), nullptr}};
         m_fakes.windows->windows = {{1, 20, false, QStringLiteral("hidden helper")},
                                     {2, 20, true, QStringLiteral("QUORVEL")},
                                     {3, 10, false, QStringLiteral("no taskbar")}};
@@ -218,7 +230,9 @@ private Q_SLOTS:
                         + item->data(0, TfmProcesses::ExePathRole).toString() + QLatin1Char('|')
                         + item->data(0, TfmProcesses::PidRole).toString());
         }
-        QCOMPARE(rows, (QStringList{"alpha||/opt/alpha|10", "quorvel|QUORVEL|/opt/quorvel/quorvel|20",
+        // Sorted without regard to case.
+        QCOMPARE(rows, (QStringList{"alpha||/opt/alpha|10", "bash||/usr/bin/bash|50",
+                                    "quorvel|QUORVEL|/opt/quorvel/quorvel|20", "Xvfb||/usr/bin/Xvfb|40",
                                     "zeta||/usr/bin/zeta|30"}));
 
         // A click on the window-title heading does not re-sort the rows.
@@ -227,10 +241,10 @@ private Q_SLOTS:
         QHeaderView *header = picker.lvProcesses->header();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
-        QCOMPARE(picker.lvProcesses->topLevelItem(2)->text(0), QStringLiteral("zeta"));
+        QCOMPARE(picker.lvProcesses->topLevelItem(4)->text(0), QStringLiteral("zeta"));
 
         // The selected position survives a refresh.
-        picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(1));
+        picker.lvProcesses->setCurrentItem(picker.lvProcesses->topLevelItem(2));
         picker.RefreshProcessList();
         QCOMPARE(picker.lvProcesses->selectedItems().size(), 1);
         QCOMPARE(picker.lvProcesses->selectedItems().front()->text(0), QStringLiteral("quorvel"));
@@ -338,6 +352,22 @@ private Q_SLOTS:
         QCOMPARE(w->Item(0)->App.Status.CrashTime, opened.CrashTime);
         QCOMPARE(w->Item(0)->App.Status.StatusText, opened.StatusText);
         QCOMPARE(w->Item(0)->checkState(0), Qt::Unchecked);
+    }
+
+    // With rows 2 and 0 selected, in that order, Edit opens row 0.
+    void editTakesTheFirstSelectedRowInListOrder()
+    {
+        auto w = windowWith("[Application0]\r\nFileName=/a/one\r\n[Application1]\r\nFileName=/a/two\r\n"
+                            "[Application2]\r\nFileName=/a/three\r\n");
+        w->Item(2)->setSelected(true);
+        w->Item(0)->setSelected(true);
+        QString opened;
+        whenModal([&](QWidget *modal) {
+            opened = qobject_cast<TfmEditor *>(modal)->edFilename->text();
+            modal->close();
+        });
+        w->EditSelectedApplication->trigger();
+        QCOMPARE(opened, QStringLiteral("/a/one"));
     }
 
     void editWithoutSelectionDoesNothing()

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -149,6 +151,71 @@ private Q_SLOTS:
             source.Terminate(p);
         QVERIFY(waitUntilGone(pa, 5000));
         QVERIFY(isRunning(pb));
+    }
+
+    // A script is an instance when the kernel runs it from its "#!" line or an interpreter runs
+    // it as its script, also by a relative path or a link; a program that only names it among
+    // its arguments is not. The script waits on its input. "%p" stands for the script's path,
+    // "%n" for its file name (run in its folder), "%l" for a link to it.
+    void scriptsRunByAnInterpreter_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QStringList>("argv");
+        QTest::addColumn<bool>("instance");
+        const QByteArray sh = "#!/bin/sh\nread x\n";
+        QTest::newRow("the kernel, from #!/bin/sh") << sh << QStringList{"%p", "a"} << true;
+        QTest::newRow("the kernel, a relative path") << sh << QStringList{"./%n"} << true;
+        QTest::newRow("the kernel, through a link") << sh << QStringList{"%l"} << true;
+        QTest::newRow("the kernel, with the option of its #! line")
+            << QByteArray("#!/bin/sh -e\nread x\n") << QStringList{"%p"} << true;
+        // tail is no known interpreter: only the "#!" line makes this one.
+        QTest::newRow("the kernel, an interpreter of its own")
+            << QByteArray("#!/usr/bin/tail -f\n") << QStringList{"%p"} << true;
+        QTest::newRow("the kernel, through env") << QByteArray("#!/usr/bin/env sh\nread x\n") << QStringList{"%p"} << true;
+        QTest::newRow("sh by hand, a relative path") << QByteArray("read x\n") << QStringList{"sh", "%n"} << true;
+        QTest::newRow("bash by hand, options first") << QByteArray("read x\n") << QStringList{"bash", "-e", "--", "%p"} << true;
+        QTest::newRow("perl -w by hand") << QByteArray("<STDIN>;\n") << QStringList{"perl", "-w", "%n", "a"} << true;
+        if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QTest::newRow("python3 -u by hand") << QByteArray("import sys\nsys.stdin.read()\n")
+                                                << QStringList{"/usr/bin/python3", "-u", "%p"} << true;
+        QTest::newRow("tail -f names it") << sh << QStringList{"tail", "-f", "%p"} << false;
+        QTest::newRow("a shell's later argument") << sh << QStringList{"sh", "-c", "read x", "%p"} << false;
+    }
+
+    void scriptsRunByAnInterpreter()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QStringList, argv);
+        QFETCH(bool, instance);
+        // The bystander has the same file name in another folder and runs the same way.
+        HelperCopy watched(uniqueName("script"), script);
+        HelperCopy bystander(uniqueName("script"), script);
+        const auto launch = [&argv](const HelperCopy &copy, QProcess &process) {
+            const QFileInfo file(copy.path());
+            const QString link = file.path() + QStringLiteral("/link");
+            QFile::link(copy.path(), link);
+            QStringList args = argv;
+            for (QString &arg : args)
+                arg.replace(QStringLiteral("%p"), copy.path())
+                    .replace(QStringLiteral("%n"), file.fileName())
+                    .replace(QStringLiteral("%l"), link);
+            process.setWorkingDirectory(file.path());
+            process.start(args.takeFirst(), args);
+            return process.waitForStarted(5000);
+        };
+        QProcess process;
+        QProcess other;
+        QVERIFY(launch(watched, process) && launch(bystander, other));
+        QTest::qWait(100);  // env runs the shell in its place
+
+        ProcProcessSource source;
+        const QList<ProcessEntry> list = source.ProcessesFor(watched.path());
+        QCOMPARE(pidsOf(list), instance ? QList<qint64>{process.processId()} : QList<qint64>{});
+        for (const ProcessEntry &p : list)
+            source.Terminate(p);
+        if (instance)
+            QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(other.state(), QProcess::Running);
     }
 
     // A listed process that has ended is not signalled again through its old number.
