@@ -115,6 +115,7 @@ private Q_SLOTS:
         row("CDate texts", R"(Formula = CDate("1980-02-03 19:04") & "|" & CDate("February 3, 1980") & "|" & CDate("3-Feb-80") & "|" & CDate("13/2/2026") & "|" & CDate("19:04:09") & "|" & CDate("Monday, January 5, 2026"))",
             "2/3/1980 7:04:00 PM|2/3/1980|2/3/1980|2/13/2026|7:04:09 PM|1/5/2026");
         row("CDate of a number", R"(Formula = CDate(29254) & "|" & CDate(0.5))", "2/3/1980|12:00:00 PM");
+        row("texts ending in a digit", R"(Formula = CDbl("5") + CDbl("12") + CInt("-3"))", "14");
         // Numbers and operators.
         row("rounding to even", R"(Formula = CInt("2.5") & CInt(3.5) & CLng("-7.5") & CInt(True))", "24-8-1");
         row("text to number", R"(Formula = (CDbl(" 1,234.5 ") / 2) & "|" & ("1" + 2) & "|" & ("1" + "2") & "|" & ("5" * "2"))", "617.25|3|12|10");

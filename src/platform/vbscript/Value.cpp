@@ -69,7 +69,7 @@ std::optional<double> parseNumber(const QString &text)
     bool mantissa = false;
     auto isDigit = [&](qsizetype at) { return at < s.size() && s[at] >= QLatin1Char('0') && s[at] <= QLatin1Char('9'); };
     // Thousands separators stand between digits of the whole part.
-    while (isDigit(i) || (mantissa && s[i] == QLatin1Char(',') && isDigit(i + 1))) {
+    while (isDigit(i) || (mantissa && i < s.size() && s[i] == QLatin1Char(',') && isDigit(i + 1))) {
         if (s[i] != QLatin1Char(','))
             digits += s[i];
         mantissa = true;
