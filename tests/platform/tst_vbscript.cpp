@@ -177,6 +177,7 @@ private Q_SLOTS:
             "2/28/2026|2/29/2024|2/28/2025|2/29/2028|2/29/2024|2/29/2024|2/28/2026");
         row("DateAdd times", R"(Formula = DateAdd("h", 20, #1/31/2026 10:00 AM#) & "|" & DateAdd("n", -90, #1/1/2026#) & "|" & DateAdd("s", 61, Now) & "|" & DateAdd("ww", 2, Date) & "|" & DateAdd("w", 1, Date) & "|" & DateAdd("y", 1, Date))",
             "2/1/2026 6:00:00 AM|12/31/2025 10:30:00 PM|1/5/2026 7:05:10 AM|1/19/2026|1/6/2026|1/6/2026");
+        row("the first day of the range", R"(Formula = Day(DateAdd("h", 23, DateSerial(100, 1, 1))) & " " & Hour(DateAdd("h", 23, DateSerial(100, 1, 1))))", "1 23");
         row("Weekday and its first day", R"(Formula = Weekday(Date) & Weekday(Date, vbMonday) & Weekday(Date, 7) & Weekday(#1/4/2026#, 2) & Weekday(Date, vbUseSystemDayOfWeek) & Weekday(Date, vbSunday))",
             "213722");
         row("WeekdayName MonthName", R"(Formula = WeekdayName(2) & "|" & WeekdayName(1, True) & "|" & WeekdayName(1, False, vbMonday) & "|" & WeekdayName(Weekday(Date)) & "|" & MonthName(2) & "|" & MonthName(12, True))",

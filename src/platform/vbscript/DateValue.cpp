@@ -97,7 +97,8 @@ QDateTime dateTimeFromDate(double date)
     return QDateTime(dayZero.addDays(static_cast<qint64>(days)), QTime(0, 0).addSecs(static_cast<int>(seconds)), Qt::UTC);
 }
 
-bool isDateInRange(double date) { return date >= firstDate && date <= lastDate; }
+// Before day zero the time of day counts below the day number: any time of the first day is in.
+bool isDateInRange(double date) { return std::trunc(date) >= firstDate && date <= lastDate; }
 
 QString dateText(double date)
 {
