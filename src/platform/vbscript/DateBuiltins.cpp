@@ -54,28 +54,20 @@ Interval intervalArg(const Value &v)
     return *it;
 }
 
-// The first day of the week, 1 (Sunday) to 7 (Saturday); 0 is the system's, Sunday.
-int firstDayArg(const Values &a, qsizetype at)
+// The first day of the week, 1 (Sunday) to 7 (Saturday), or the first week of the year: 1 the
+// week of 1 January, 2 the first with four days of the year, 3 the first whole week. Both are
+// optional, and 0 stands for the system's, which is 1 for both.
+int firstArg(const Values &a, qsizetype at, int last)
 {
     if (a.size() <= at)
         return 1;
-    const qint32 day = toLong(a[at]);
-    if (day < 0 || day > 7)
+    const qint32 first = toLong(a[at]);
+    if (first < 0 || first > last)
         raiseRuntimeError(code::InvalidCall);
-    return day == 0 ? 1 : day;
+    return first == 0 ? 1 : first;
 }
-
-// The first week of the year: 1 the week of 1 January, 2 the first with four days of the year,
-// 3 the first whole week; 0 is the system's, the first.
-int firstWeekArg(const Values &a, qsizetype at)
-{
-    if (a.size() <= at)
-        return 1;
-    const qint32 week = toLong(a[at]);
-    if (week < 0 || week > 3)
-        raiseRuntimeError(code::InvalidCall);
-    return week == 0 ? 1 : week;
-}
+int firstDayArg(const Values &a, qsizetype at) { return firstArg(a, at, 7); }
+int firstWeekArg(const Values &a, qsizetype at) { return firstArg(a, at, 3); }
 
 bool booleanArg(const Values &a, qsizetype at)
 {
