@@ -68,6 +68,7 @@ QChar lowerOf(QChar c) { return c.unicode() == 0x0130 ? QLatin1Char('i') : c.toL
 template <QChar (*Map)(QChar)>
 QString eachCharacter(const QString &s)
 {
+    checkTextLength(s.size());
     QString mapped = s;
     for (QChar &c : mapped)
         c = Map(c);
@@ -141,6 +142,7 @@ Value inStrRev(const Values &a)
 Value strReverse(const Values &a)
 {
     QString s = toText(a[0]);
+    checkTextLength(s.size());
     std::reverse(s.begin(), s.end());
     return Value::fromText(std::move(s));
 }
