@@ -1,4 +1,5 @@
 #include "core/modMain.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -25,6 +26,10 @@ class TestFormulaHook : public QObject {
     }
 
 private Q_SLOTS:
+    // The clock that Now, Date and Time read: 5 January 2026, 7:04:09 in the morning.
+    void initTestCase() { platform::setFixedNow(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9))); }
+    void cleanupTestCase() { platform::setFixedNow(QDateTime()); }
+
     void blankFormulaRunsNothing()
     {
         platform::Recordset lab = patientRow();
@@ -56,6 +61,12 @@ private Q_SLOTS:
         QTest::newRow("date column") << "Formula = Year(Lab(\"Birthdate\")) & \"-\" & Month(Lab(\"Birthdate\")) & \"-\" & "
                                         "Day(Lab(\"Birthdate\"))"
                                      << "1980-2-3";
+        // The language's own functions written without parentheses are functions, not empty variables.
+        QTest::newRow("years since the birth year") << "Formula = Year(Now) - Year(Lab(\"Birthdate\"))" << "46";
+        QTest::newRow("month and day of Date") << "Formula = Month(Date) & \"/\" & Day(Date)" << "1/5";
+        QTest::newRow("hour of Time") << "Formula = Hour(Time)" << "7";
+        QTest::newRow("upper case keeps each character") << "Formula = UCase(\"Stra\u00dfe\") & Len(UCase(\"Stra\u00dfe\"))"
+                                                        << "STRA\u00dfE6";
         QTest::newRow("comment and continuation") << "' the doctor\r\nFormula = Lab(\"PhysicianId\") _\r\n & \"!\" : Rem done"
                                                   << "D7!";
     }

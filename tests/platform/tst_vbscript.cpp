@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/vbscript/ScriptControl.h"
 
@@ -33,6 +34,10 @@ QVariant formatElement(const QString &formula)
                        .join(QStringLiteral("\r\n")));
     return script.Run(QStringLiteral("FormatElement"), {QVariant::fromValue(patientRow())});
 }
+
+// The clock that formulas read through Now, Date, Time and Timer: Monday 5 January 2026, a quarter
+// second past 7:04:09.
+const QDateTime fixedNow(QDate(2026, 1, 5), QTime(7, 4, 9, 250));
 
 Error errorOf(const std::function<void()> &f)
 {
@@ -115,6 +120,7 @@ private Q_SLOTS:
         row("CDate texts", R"(Formula = CDate("1980-02-03 19:04") & "|" & CDate("February 3, 1980") & "|" & CDate("3-Feb-80") & "|" & CDate("13/2/2026") & "|" & CDate("19:04:09") & "|" & CDate("Monday, January 5, 2026"))",
             "2/3/1980 7:04:00 PM|2/3/1980|2/3/1980|2/13/2026|7:04:09 PM|1/5/2026");
         row("CDate of a number", R"(Formula = CDate(29254) & "|" & CDate(0.5))", "2/3/1980|12:00:00 PM");
+        row("texts ending in a digit", R"(Formula = CDbl("5") + CDbl("12") + CInt("-3"))", "14");
         // Numbers and operators.
         row("rounding to even", R"(Formula = CInt("2.5") & CInt(3.5) & CLng("-7.5") & CInt(True))", "24-8-1");
         row("text to number", R"(Formula = (CDbl(" 1,234.5 ") / 2) & "|" & ("1" + 2) & "|" & ("1" + "2") & "|" & ("5" * "2"))", "617.25|3|12|10");
@@ -136,6 +142,119 @@ private Q_SLOTS:
         QFETCH(QString, formula);
         QFETCH(QString, expected);
         QCOMPARE(platform::ScriptValueText(formatElement(formula)), expected);
+    }
+
+    void cleanup() { platform::setFixedNow(QDateTime()); }
+
+    // The built-ins of dates, numbers and texts, against a fixed clock.
+    void builtins_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *name, const char *formula, const QString &expected, const QDateTime &now = fixedNow) {
+            QTest::newRow(name) << QString::fromUtf8(formula) << now << expected;
+        };
+        // The clock, with and without parentheses.
+        row("Now Date Time", R"(Formula = Now & "|" & Date & "|" & Time & "|" & Now() & "|" & Date() & "|" & Time())",
+            "1/5/2026 7:04:09 AM|1/5/2026|7:04:09 AM|1/5/2026 7:04:09 AM|1/5/2026|7:04:09 AM");
+        row("years since the birth year", R"(Formula = Year(Now) - Year(Lab("Birthdate")))", "46");
+        row("parts of Date and Time", R"(Formula = Month(Date) & "/" & Day(Date) & " " & Hour(Time))", "1/5 7");
+        row("Timer", "Formula = Timer", "25449.25");
+        // An age in years: one less until the birthday of the year.
+        const char *age = R"(Formula = DateDiff("yyyy", Lab("Birthdate"), Date) + (DateSerial(Year(Date), Month(Lab("Birthdate")), Day(Lab("Birthdate"))) > Date))";
+        row("age the day before the birthday", age, "45", QDateTime(QDate(2026, 2, 2), QTime(23, 59, 59)));
+        row("age on the birthday", age, "46", QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+        // DateDiff counts the boundaries crossed.
+        row("DateDiff boundaries", R"(Formula = DateDiff("yyyy", #12/31/2025#, #1/1/2026#) & DateDiff("m", #1/31/2026#, #2/1/2026#) & DateDiff("d", #1/1/2026 11:59 PM#, #1/2/2026 12:01 AM#) & DateDiff("h", #1/1/2026 10:59#, #1/1/2026 11:00#) & DateDiff("n", #10:00:59#, #10:01:00#) & DateDiff("s", #10:00:00#, #10:00:01#))",
+            "111111");
+        row("DateDiff spans", R"(Formula = DateDiff("d", Lab("Birthdate"), Lab("RequestDate")) & "|" & DateDiff("m", Lab("Birthdate"), Date) & "|" & DateDiff("h", Lab("Birthdate"), Lab("Birthdate") + 1.5) & "|" & DateDiff("d", #1/10/2026#, #1/1/2026#) & "|" & DateDiff("q", #12/31/2025#, #1/1/2026#) & "|" & DateDiff("y", #1/1/2026#, #3/1/2026#))",
+            "16773|551|36|-9|1|59");
+        row("DateDiff weeks", R"(Formula = DateDiff("w", #1/1/2026#, #1/14/2026#) & DateDiff("w", #1/1/2026#, #1/15/2026#) & DateDiff("ww", #1/1/2026#, #1/4/2026#) & DateDiff("ww", #1/1/2026#, #1/4/2026#, vbMonday) & DateDiff("ww", #1/1/2026#, #1/5/2026#, vbMonday))",
+            "12101");
+        // DateAdd keeps the day where the month has it, else takes the month's last.
+        row("DateAdd month ends and leap days", R"(Formula = DateAdd("m", 1, #1/31/2026#) & "|" & DateAdd("m", 1, #1/31/2024#) & "|" & DateAdd("yyyy", 1, #2/29/2024#) & "|" & DateAdd("yyyy", 4, #2/29/2024#) & "|" & DateAdd("d", 1, #2/28/2024#) & "|" & DateAdd("d", -1, #3/1/2024#) & "|" & DateAdd("q", 1, #11/30/2025#))",
+            "2/28/2026|2/29/2024|2/28/2025|2/29/2028|2/29/2024|2/29/2024|2/28/2026");
+        row("DateAdd times", R"(Formula = DateAdd("h", 20, #1/31/2026 10:00 AM#) & "|" & DateAdd("n", -90, #1/1/2026#) & "|" & DateAdd("s", 61, Now) & "|" & DateAdd("ww", 2, Date) & "|" & DateAdd("w", 1, Date) & "|" & DateAdd("y", 1, Date))",
+            "2/1/2026 6:00:00 AM|12/31/2025 10:30:00 PM|1/5/2026 7:05:10 AM|1/19/2026|1/6/2026|1/6/2026");
+        row("the first day of the range", R"(Formula = Day(DateAdd("h", 23, DateSerial(100, 1, 1))) & " " & Hour(DateAdd("h", 23, DateSerial(100, 1, 1))))", "1 23");
+        row("Weekday and its first day", R"(Formula = Weekday(Date) & Weekday(Date, vbMonday) & Weekday(Date, 7) & Weekday(#1/4/2026#, 2) & Weekday(Date, vbUseSystemDayOfWeek) & Weekday(Date, vbSunday))",
+            "213722");
+        row("WeekdayName MonthName", R"(Formula = WeekdayName(2) & "|" & WeekdayName(1, True) & "|" & WeekdayName(1, False, vbMonday) & "|" & WeekdayName(Weekday(Date)) & "|" & MonthName(2) & "|" & MonthName(12, True))",
+            "Monday|Sun|Monday|Monday|February|Dec");
+        row("DatePart", R"(Formula = DatePart("yyyy", Date) & "|" & DatePart("q", #5/1/2026#) & "|" & DatePart("m", Date) & "|" & DatePart("y", #2/1/2026#) & "|" & DatePart("d", Date) & "|" & DatePart("w", Date) & "|" & DatePart("w", Date, vbMonday) & "|" & DatePart("h", Now) & DatePart("n", Now) & DatePart("s", Now))",
+            "2026|2|1|32|5|2|1|749");
+        row("DatePart weeks of the year", R"(Formula = DatePart("ww", Date) & "|" & DatePart("ww", #12/31/2026#) & "|" & DatePart("ww", #1/1/2027#, vbMonday, vbFirstFourDays) & "|" & DatePart("ww", #12/31/2024#, vbMonday, vbFirstFourDays) & "|" & DatePart("ww", #1/4/2026#, vbSunday, vbFirstFullWeek) & "|" & DatePart("ww", #1/3/2026#, vbSunday, vbFirstFullWeek))",
+            "2|53|53|1|1|52");
+        row("DateSerial TimeSerial", R"(Formula = DateSerial(2026, 13, 1) & "|" & DateSerial(2024, 3, 0) & "|" & DateSerial(80, 2, 3) & "|" & DateSerial(2026, 1, -4) & "|" & TimeSerial(7, 75, 0) & "|" & TimeSerial(12, -15, 0) & "|" & TimeSerial(0, 0, 90))",
+            "1/1/2027|2/29/2024|2/3/1980|12/27/2025|8:15:00 AM|11:45:00 AM|12:01:30 AM");
+        row("DateValue TimeValue", R"(Formula = DateValue("2/3/1980 7:04 PM") & "|" & TimeValue("2/3/1980 7:04 PM") & "|" & DateValue(Lab("RequestDate")) & "|" & TimeValue(Lab("RequestDate")) & "|" & IsNull(DateValue(Null)))",
+            "2/3/1980|7:04:00 PM|1/5/2026|7:04:09 AM|True");
+        row("IsDate", R"(Formula = IsDate("2/3/1980") & IsDate("2/30/1980") & IsDate(Lab("Birthdate")) & IsDate(5) & IsDate(Null) & IsDate("") & IsDate("7:04 PM"))",
+            "TrueFalseTrueFalseFalseFalseTrue");
+        row("Is functions", R"(Formula = IsEmpty(Empty) & IsEmpty(Null) & IsEmpty("") & IsNull(Null) & IsNull(Empty) & IsNumeric("&H1F") & IsNumeric(Date))",
+            "TrueFalseFalseTrueFalseTrueFalse");
+        // Numbers.
+        row("Round half to even", R"(Formula = Round(2.5) & "|" & Round(3.5) & "|" & Round(-2.5) & "|" & Round(2.456, 2) & "|" & Round(0.125, 2) & "|" & Round("1.5") & "|" & Round(7) & "|" & Round(1234.5678, 1))",
+            "2|4|-2|2.46|0.12|2|7|1234.6");
+        row("FormatNumber", R"(Formula = FormatNumber(1234.5678) & "|" & FormatNumber(1234.5678, 0) & "|" & FormatNumber(0.5, 3) & "|" & FormatNumber(-1234.5, 1) & "|" & FormatNumber(2.5, 0) & "|" & FormatNumber(0.25, 1, vbFalse) & "|" & FormatNumber(-5, 0, vbTrue, vbTrue) & "|" & FormatNumber(1234.5, 1, vbTrue, vbFalse, vbFalse) & "|" & FormatNumber(999.996, 2) & "|" & FormatNumber(Lab("Idnum"), -1))",
+            "1,234.57|1,235|0.500|-1,234.5|3|.3|(5)|1234.5|1,000.00|1,234.00");
+        // Texts.
+        row("Split Join", R"(Formula = Join(Split("a,b,,c", ","), "|") & " " & Join(Split("a b c")) & " " & Split("a,b,c", ",")(1) & " " & Join(Split("a,b,c", ",", 2), "|") & " " & Join(Split("aXbxc", "x", -1, vbTextCompare), "|") & " [" & Join(Split(""), "|") & Join(Split("a,b", ",", 0), "|") & "] " & Join(Split("abc", ""), "|"))",
+            "a|b||c a b c b a|b,c a|b|c [] abc");
+        row("Split into a variable", "Dim parts\r\nparts = Split(Lab(\"Doctor\"))\r\nFormula = parts(1) & \"^\" & parts(0) & \"^\" & Join(parts, \"_\")", "X^DR^DR_X");
+        row("StrReverse InStrRev", R"(Formula = StrReverse("abc") & "|" & StrReverse("") & "|" & InStrRev("a^b^c", "^") & InStrRev("a^b^c", "^", 3) & InStrRev("ABC", "b", -1, vbTextCompare) & InStrRev("abc", "") & InStrRev("", "a") & InStrRev("abc", "c", 10) & "|" & IsNull(InStrRev(Null, "a")))",
+            "cba||422300|True");
+        row("case maps each character", R"(Formula = UCase("Straße") & Len(UCase("Straße")) & "|" & LCase("İ") & Len(LCase("İ")) & "|" & UCase("İ") & "|" & LCase("STRASSE") & "|" & UCase("ı"))",
+            QStringLiteral("STRA\u00dfE6|i1|\u0130|strasse|I"));
+    }
+
+    void builtins()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, expected);
+        platform::setFixedNow(now);
+        try {
+            QCOMPARE(platform::ScriptValueText(formatElement(formula)), expected);
+        } catch (const Error &e) {
+            QFAIL(qPrintable(QStringLiteral("%1 %2").arg(e.number()).arg(e.description())));
+        }
+    }
+
+    void builtinTypes()
+    {
+        platform::setFixedNow(fixedNow);
+        QCOMPARE(formatElement(QStringLiteral("Formula = Now")), QVariant(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9))));
+        QCOMPARE(formatElement(QStringLiteral("Formula = Date")), QVariant(QDateTime(QDate(2026, 1, 5), QTime(0, 0))));
+        QCOMPARE(formatElement(QStringLiteral("Formula = Round(2.5)")), QVariant(2.0));
+        QCOMPARE(formatElement(QStringLiteral("Formula = Round(5)")), QVariant(5));
+        QCOMPARE(formatElement(QStringLiteral("Formula = DateDiff(\"d\", #1/1/2026#, Date)")), QVariant(4));
+        QCOMPARE(formatElement(QStringLiteral("Formula = Split(\"a,b\", \",\")")), QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    // Every other name of the language's function library is a function that this engine does
+    // not offer: with or without parentheses, it raises the error of an unknown function.
+    void libraryNamesNotOfferedRaise_data()
+    {
+        QTest::addColumn<QString>("formula");
+        for (const char *name : {"Abs", "Int", "Rnd", "Array", "UBound", "TypeName", "CBool", "Hex", "StrComp",
+                                 "FormatPercent", "Eval", "CreateObject", "GetRef", "MsgBox", "ScriptEngine"}) {
+            const QString n = QString::fromLatin1(name);
+            QTest::addRow("%s bare", name) << QStringLiteral("Formula = %1").arg(n);
+            QTest::addRow("%s(1)", name) << QStringLiteral("Formula = %1(1)").arg(n);
+            QTest::addRow("%s as an argument", name) << QStringLiteral("Formula = Len(%1)").arg(n);
+            QTest::addRow("%s as a statement", name) << n;
+        }
+    }
+
+    void libraryNamesNotOfferedRaise()
+    {
+        QFETCH(QString, formula);
+        const Error e = errorOf([&] { formatElement(formula); });
+        QCOMPARE(e.number(), 13);
+        QCOMPARE(e.description(), QStringLiteral("Type mismatch"));
+        QCOMPARE(e.source(), QStringLiteral("VBScript runtime error"));
     }
 
     void errors_data()
@@ -187,6 +306,23 @@ private Q_SLOTS:
         row("record set as a value", "Formula = Lab", 450, "Wrong number of arguments or invalid property assignment");
         row("built-in argument count", "Formula = Trim()", 450, "Wrong number of arguments or invalid property assignment");
         row("assign to a constant", "vbCrLf = 1", 501, "Illegal assignment");
+        row("DateAdd interval", R"(Formula = DateAdd("x", 1, Date))", 5, "Invalid procedure call or argument");
+        row("DateAdd past the last date", R"(Formula = DateAdd("yyyy", 8000, Date))", 5, "Invalid procedure call or argument");
+        row("DateDiff interval", R"(Formula = DateDiff("days", Date, Date))", 5, "Invalid procedure call or argument");
+        row("Weekday first day", "Formula = Weekday(Date, 8)", 5, "Invalid procedure call or argument");
+        row("WeekdayName range", "Formula = WeekdayName(0)", 5, "Invalid procedure call or argument");
+        row("MonthName range", "Formula = MonthName(13)", 5, "Invalid procedure call or argument");
+        row("Round digits", "Formula = Round(1.5, -1)", 5, "Invalid procedure call or argument");
+        row("InStrRev start", R"(Formula = InStrRev("abc", "a", 0))", 5, "Invalid procedure call or argument");
+        row("DateValue of no date", R"(Formula = DateValue("soon"))", 13, "Type mismatch");
+        row("FormatNumber of a text", R"(Formula = FormatNumber("abc"))", 13, "Type mismatch");
+        row("Join of a text", R"(Formula = Join("a,b"))", 13, "Type mismatch");
+        row("array as a text", R"(Formula = Split("a,b", ",") & "")", 13, "Type mismatch");
+        row("Split of Null", "Formula = Split(Null)", 94, "Invalid use of Null");
+        row("StrReverse of Null", "Formula = StrReverse(Null)", 94, "Invalid use of Null");
+        row("past the array's end", R"(Formula = Split("a,b", ",")(2))", 9, "Subscript out of range");
+        row("two subscripts", R"(Formula = Split("a,b", ",")(0, 0))", 9, "Subscript out of range");
+        row("assign to a library name", "Rnd = 1", 501, "Illegal assignment");
         row("runaway loop", "Do\r\nLoop", -2147467260, "Script execution timed out");
         row("runaway text", "Formula = \"x\"\r\nDo: Formula = Formula & Formula: Loop", 14, "Out of string space");
     }
@@ -294,6 +430,56 @@ private Q_SLOTS:
         const QString fine = QStringLiteral("Formula = ") + QString(40, QLatin1Char('(')) + QLatin1Char('1')
                              + QString(40, QLatin1Char(')'));
         QCOMPARE(formatElement(fine), QVariant(1));
+    }
+
+    // One run holds a bounded total of memory, however it spreads it: over the frames of a
+    // recursion, or over the elements of an array.
+    void runawayMemoryStops()
+    {
+        ScriptControl script;
+        script.setLanguage(QStringLiteral("VBScript"));
+        script.AddCode(QStringLiteral("Function Hoard(n)\r\n  Dim s\r\n  s = Space(40000) & n\r\n  Hoard = Hoard(n + 1)\r\nEnd Function\r\n"
+                                      "Function Pieces()\r\n  Pieces = Split(String(16000000, \",\"), \",\")\r\nEnd Function\r\n"
+                                      "Function Small()\r\n  Small = Len(Space(1000000) & Space(1000000))\r\nEnd Function"));
+        for (const char *procedure : {"Hoard", "Pieces"}) {
+            const Error e = errorOf([&] { script.Run(QString::fromLatin1(procedure), procedure[0] == 'H' ? QVariantList{1} : QVariantList{}); });
+            QCOMPARE(e.number(), 7);
+            QCOMPARE(e.description(), QStringLiteral("Out of memory"));
+        }
+        // What a stopped run held is given back.
+        QCOMPARE(script.Run(QStringLiteral("Small")), QVariant(2000000));
+    }
+
+    // Work over long texts counts, not only the statements: each of these loops does a few
+    // steps per turn over a text of 16 Mi characters.
+    void runawayTextWorkStops_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("InStr") << "n = n + InStr(s, \"x\")";
+        QTest::newRow("UCase") << "n = n + Len(UCase(s))";
+        QTest::newRow("Len") << "n = n + Len(s)";
+        QTest::newRow("Mid") << "n = n + Len(Mid(s, 2))";
+        QTest::newRow("comparison") << "If i = 1 Then n = Mid(s, 2)\r\nIf s = n Then i = 0";
+    }
+
+    // On texts like these a search that backs up reads the product of their lengths (minutes in one
+    // step); each search here reads them about once.
+    void searchesReadEachTextAboutOnce()
+    {
+        const QString texts = QStringLiteral("Dim s, n, m\r\ns = Space(1000000)\r\nn = \"x\" & Space(500000)\r\nm = Space(500000) & \"x\"\r\n");
+        QCOMPARE(platform::ScriptValueText(formatElement(texts + QStringLiteral(
+                     "Formula = InStr(s, n) & InStrRev(s, m) & \"|\" & Len(Replace(s, n, \"\")) & \"|\" & Len(Join(Split(s, n), \"|\"))"))),
+                 QStringLiteral("00|1000000|1000000"));
+    }
+
+    void runawayTextWorkStops()
+    {
+        QFETCH(QString, body);
+        const Error e = errorOf([&] {
+            formatElement(QStringLiteral("Dim s, i, n\r\ns = Space(16777215)\r\nFor i = 1 To 100000000\r\n%1\r\nNext").arg(body));
+        });
+        QCOMPARE(e.number(), -2147467260);
+        QCOMPARE(e.description(), QStringLiteral("Script execution timed out"));
     }
 };
 

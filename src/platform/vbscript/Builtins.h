@@ -12,6 +12,9 @@ struct Builtin {
 };
 
 const Builtin *findBuiltin(const QString &key);
+// A name of the language's function library that this engine does not offer: wherever it stands
+// it raises the error of an unknown function.
+bool isNotOffered(const QString &key);
 const Value *findConstant(const QString &key);
 // Checks the number of arguments (450) and calls with plain values.
 Value callBuiltin(const Builtin &builtin, const Values &args);

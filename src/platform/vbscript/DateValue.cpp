@@ -1,5 +1,7 @@
 #include "DateValue.h"
 
+#include "Budget.h"
+
 #include "platform/Clock.h"
 
 #include <QLocale>
@@ -80,6 +82,10 @@ double dateFromDateTime(const QDateTime &at)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+double dateNumber(const QDate &date, const QTime &time) { return dateFromDateTime(QDateTime(date, time, Qt::UTC)); }
+
+double timeNumber(const QTime &time) { return dateNumber(dayZero, time); }
+
 QDateTime dateTimeFromDate(double date)
 {
     double days = std::trunc(date);
@@ -91,7 +97,8 @@ QDateTime dateTimeFromDate(double date)
     return QDateTime(dayZero.addDays(static_cast<qint64>(days)), QTime(0, 0).addSecs(static_cast<int>(seconds)), Qt::UTC);
 }
 
-bool isDateInRange(double date) { return date >= firstDate && date <= lastDate; }
+// Before day zero the time of day counts below the day number: any time of the first day is in.
+bool isDateInRange(double date) { return std::trunc(date) >= firstDate && date <= lastDate; }
 
 QString dateText(double date)
 {
@@ -118,7 +125,13 @@ std::optional<double> parseDateText(const QString &text)
     static const QRegularExpression weekday(
         QStringLiteral(R"(^(mon|tue|wed|thu|fri|sat|sun)[a-z]*\.?,?\s*)"), QRegularExpression::CaseInsensitiveOption);
 
+    Budget::touch(text.size());
     QString rest = text.simplified();
+    // No date written out is this long ("Wednesday, September 30, 2026 11:59:59 PM" is 42): a
+    // longer text is none, without being searched for one.
+    constexpr qsizetype longestDate = 100;
+    if (rest.size() > longestDate)
+        return std::nullopt;
     std::optional<QTime> time;
     QRegularExpressionMatch m = clock.match(rest);
     if (!m.hasMatch())

@@ -10,6 +10,9 @@
 namespace platform::vbscript {
 
 double dateFromDateTime(const QDateTime &at);
+// The day number of a date at a time of day; the time alone stands on day zero.
+double dateNumber(const QDate &date, const QTime &time = QTime(0, 0));
+double timeNumber(const QTime &time);
 // The date and time of a day number, to the second as the language shows and splits it. The
 // wall-clock time is kept in UTC, so that no daylight-saving gap moves it.
 QDateTime dateTimeFromDate(double date);

@@ -37,6 +37,17 @@ auto asScriptError(F &&f)
     }
 }
 
+// array(i): the language's arrays here have one dimension, counted from 0.
+Value element(const Value &array, const Values &args)
+{
+    if (args.size() != 1)
+        raiseRuntimeError(code::SubscriptOutOfRange);
+    const qint32 i = toLong(plain(args[0]));
+    if (i < 0 || i >= array.items->size())
+        raiseRuntimeError(code::SubscriptOutOfRange);
+    return array.items->at(i);
+}
+
 } // namespace
 
 void Interpreter::add(std::unique_ptr<Program> program)
@@ -55,7 +66,7 @@ void Interpreter::add(std::unique_ptr<Program> program)
     const Program &added = *program;
     m_programs.push_back(std::move(program));
 
-    m_steps = 0;
+    Budget::Spending spending(m_budget);
     Frame global;
     asScriptError([&] { return exec(added.code, global); });
 }
@@ -70,15 +81,11 @@ Value Interpreter::run(const QString &name, const Values &args)
     std::vector<Slot> handed;
     for (const Value &v : args)
         handed.push_back(std::make_shared<Value>(v));
-    m_steps = 0;
+    Budget::Spending spending(m_budget);
     return asScriptError([&] { return plain(invoke(*procedure, std::move(handed))); });
 }
 
-void Interpreter::step()
-{
-    if (++m_steps > stepLimit)
-        raiseRuntimeError(code::TimedOut);
-}
+void Interpreter::step() { m_budget.step(); }
 
 Interpreter::Flow Interpreter::exec(const Block &block, Frame &frame)
 {
@@ -258,6 +265,8 @@ Value Interpreter::evalName(const Expr &e, Frame &frame)
         return *constant;
     if (const Builtin *builtin = findBuiltin(e.key))
         return callBuiltin(*builtin, {});
+    if (isNotOffered(e.key))
+        raiseRuntimeError(code::TypeMismatch);
     return {};  // an undeclared name is Empty
 }
 
@@ -267,6 +276,8 @@ Value Interpreter::evalCall(const Expr &e, Frame &frame)
         const QString &key = e.base->key;
         if (Slot *slot = findSlot(key, frame)) {
             const Value v = **slot;
+            if (v.isArray())
+                return element(v, evalArgs(e.args, frame));
             if (!v.isObject())
                 raiseRuntimeError(code::TypeMismatch);
             return v.object->call(evalArgs(e.args, frame));
@@ -278,6 +289,8 @@ Value Interpreter::evalCall(const Expr &e, Frame &frame)
         raiseRuntimeError(code::TypeMismatch);  // not a function, nor anything that takes arguments
     }
     const Value base = eval(*e.base, frame);
+    if (base.isArray())
+        return element(base, evalArgs(e.args, frame));
     if (!base.isObject())
         raiseRuntimeError(code::TypeMismatch);
     return base.object->call(evalArgs(e.args, frame));
@@ -319,7 +332,11 @@ Value Interpreter::call(const Procedure &procedure, const ExprList &args, Frame 
 Value Interpreter::invoke(const Procedure &procedure, std::vector<Slot> args)
 {
     Depth depth(m_depth);
+    // Setting up the variables is work and memory of the run's, however many there are.
+    const qint64 variables = static_cast<qint64>(args.size()) + procedure.locals.size();
+    m_budget.step(variables);
     Frame frame;
+    frame.hold = Budget::hold(variables * (static_cast<qint64>(sizeof(Value)) + Budget::overheadBytes));
     frame.procedure = &procedure;
     for (size_t i = 0; i < args.size(); ++i)
         frame.locals.insert(procedure.parameters[i].key, std::move(args[i]));
@@ -348,7 +365,7 @@ Interpreter::Slot &Interpreter::newSlot(const QString &key, Frame &frame)
 
 bool Interpreter::isKnownName(const QString &key) const
 {
-    return m_procedures.contains(key) || findBuiltin(key) || findConstant(key);
+    return m_procedures.contains(key) || findBuiltin(key) || isNotOffered(key) || findConstant(key);
 }
 
 } // namespace platform::vbscript

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Budget.h"
 #include "Syntax.h"
 
 #include <QHash>
@@ -10,12 +11,11 @@
 namespace platform::vbscript {
 
 // Walks the trees of the code added to one script engine. Global variables and procedures live
-// as long as the engine; every Run counts its own steps, and a script that takes more than
-// stepLimit of them, or nests calls and expressions deeper than depthLimit, stops with a
-// run-time error instead of hanging or overrunning the engine.
+// as long as the engine; every Run spends its own budget of work and memory, and a script that
+// overspends it, or nests calls and expressions deeper than depthLimit, stops with a run-time
+// error instead of hanging or overrunning the engine.
 class Interpreter {
 public:
-    static constexpr long stepLimit = 2'000'000;
     static constexpr int depthLimit = 2000;
 
     // Declares the program's procedures and globals, then runs its statements outside
@@ -29,6 +29,7 @@ private:
     struct Frame {
         const Procedure *procedure = nullptr;  // none for the code outside procedures
         QHash<QString, Slot> locals;
+        HoldRef hold;  // the memory its variables take
         Value result;
     };
     enum class Flow { Normal, ExitProcedure, ExitFor, ExitDo };
@@ -55,10 +56,10 @@ private:
     bool isKnownName(const QString &key) const;
     void step();
 
+    Budget m_budget;
     std::vector<std::unique_ptr<Program>> m_programs;
     QHash<QString, const Procedure *> m_procedures;
     QHash<QString, Slot> m_globals;
-    long m_steps = 0;
     int m_depth = 0;
 };
 

@@ -86,6 +86,7 @@ Class classOf(const Value &v)
 int order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int order(const QString &a, const QString &b)
 {
+    Budget::touch(std::min(a.size(), b.size()));
     const int c = a.compare(b, Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

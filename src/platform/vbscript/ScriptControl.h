@@ -14,9 +14,10 @@ namespace platform {
 // The script engine that runs the operators' field formulas: the VBScript that formulas are
 // written in, over Variant values. A script reaches nothing but its own code and the arguments it
 // is given: no objects are created, no files or processes touched, no code evaluated from text
-// (CreateObject, Eval, Execute and the like are unknown names, error 13), and a script that runs
-// too long (a fixed number of steps), nests too deep or builds too long a text stops with a
-// run-time error. Each control keeps its own code and globals; nothing is shared between two.
+// (CreateObject, Eval, Execute and the other functions of the language that it does not offer
+// raise error 13 wherever they are named), and a script that works too long (a fixed count of
+// steps and characters), holds too much memory, nests too deep or builds too long a text stops
+// with a run-time error. Each control keeps its own code and globals; nothing is shared between two.
 class ScriptControl {
 public:
     ScriptControl();
@@ -44,7 +45,7 @@ private:
 };
 
 // Script values as QVariant: QVariant() is Empty; ScriptNull() is Null; texts, numbers (int,
-// double), booleans and QDateTime are themselves.
+// double), booleans and QDateTime are themselves; an array (of Split) is a QVariantList.
 QVariant ScriptNull();
 bool IsScriptNull(const QVariant &value);
 // The text of a script value by the language's own conversion; Empty and Null give "".

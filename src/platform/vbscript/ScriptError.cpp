@@ -7,6 +7,8 @@ QString errorDescription(long number)
     switch (number) {
     case code::InvalidCall: return QStringLiteral("Invalid procedure call or argument");
     case code::Overflow: return QStringLiteral("Overflow");
+    case code::OutOfMemory: return QStringLiteral("Out of memory");
+    case code::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case code::DivisionByZero: return QStringLiteral("Division by zero");
     case code::OutOfStringSpace: return QStringLiteral("Out of string space");
     case code::TypeMismatch: return QStringLiteral("Type mismatch");

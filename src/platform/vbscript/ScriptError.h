@@ -12,6 +12,8 @@ namespace code {
 // Run time.
 constexpr long InvalidCall = 5;           // "Invalid procedure call or argument"
 constexpr long Overflow = 6;
+constexpr long OutOfMemory = 7;           // a run holding more memory than the engine grants it
+constexpr long SubscriptOutOfRange = 9;
 constexpr long DivisionByZero = 11;
 constexpr long OutOfStringSpace = 14;     // a text longer than the engine keeps
 constexpr long TypeMismatch = 13;

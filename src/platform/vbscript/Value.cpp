@@ -5,10 +5,10 @@
 #include "ScriptControl.h"
 #include "ScriptError.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform::vbscript {
 
@@ -19,10 +19,32 @@ Value Value::fromWhole(qint64 n)
     return fromDouble(static_cast<double>(n));
 }
 
+Value Value::fromText(QString s)
+{
+    Value v;
+    v.kind = Kind::String;
+    v.text = std::move(s);
+    // A text built by appending has room to grow; what a value keeps is only its characters.
+    if (v.text.isDetached() && v.text.capacity() > v.text.size())
+        v.text.squeeze();
+    v.hold = Budget::holdText(v.text);
+    return v;
+}
+
+Value Value::fromArray(QList<Value> items)
+{
+    Value v;
+    v.kind = Kind::Array;
+    v.hold = Budget::hold(items.size() * static_cast<qint64>(sizeof(Value)));
+    v.items = std::make_shared<const QList<Value>>(std::move(items));
+    return v;
+}
+
 void checkTextLength(qsizetype length)
 {
     if (length > maxTextLength)
         raiseRuntimeError(code::OutOfStringSpace);
+    Budget::makeRoom(Budget::textBytes(length));
 }
 
 Value plain(const Value &v) { return v.isObject() ? plain(v.object->value()) : v; }
@@ -51,7 +73,8 @@ std::optional<qint32> radixNumber(QStringView digits, int base)
 
 std::optional<double> parseNumber(const QString &text)
 {
-    const QString s = text.trimmed();
+    Budget::touch(text.size());
+    const QStringView s = QStringView(text).trimmed();
     qsizetype i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
@@ -60,52 +83,77 @@ std::optional<double> parseNumber(const QString &text)
         const QChar kind = s[i + 1].toUpper();
         const int base = kind == QLatin1Char('H') ? 16 : 8;
         const qsizetype from = kind == QLatin1Char('H') || kind == QLatin1Char('O') ? i + 2 : i + 1;
-        const std::optional<qint32> n = radixNumber(QStringView(s).mid(from), base);
+        const std::optional<qint32> n = radixNumber(s.mid(from), base);
         if (!n)
             return std::nullopt;
         return negative ? -static_cast<double>(*n) : static_cast<double>(*n);
     }
-    QString digits = negative ? QStringLiteral("-") : QString();
-    bool mantissa = false;
+    // The number in the form the C library reads: "-123.45e+6".
+    std::string digits;
+    digits.reserve(static_cast<size_t>(s.size()) + 1);
+    if (negative)
+        digits += '-';
     auto isDigit = [&](qsizetype at) { return at < s.size() && s[at] >= QLatin1Char('0') && s[at] <= QLatin1Char('9'); };
+    qsizetype whole = 0, leadingZeros = 0;  // significant digits of the whole part, zeros that open the decimals
+    bool mantissa = false, significant = false;
     // Thousands separators stand between digits of the whole part.
-    while (isDigit(i) || (mantissa && s[i] == QLatin1Char(',') && isDigit(i + 1))) {
-        if (s[i] != QLatin1Char(','))
-            digits += s[i];
+    while (isDigit(i) || (mantissa && i < s.size() && s[i] == QLatin1Char(',') && isDigit(i + 1))) {
+        if (s[i] != QLatin1Char(',')) {
+            significant = significant || s[i] != QLatin1Char('0');
+            whole += significant ? 1 : 0;
+            digits += char(s[i].unicode());
+        }
         mantissa = true;
         ++i;
     }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
-        digits += s[i++];
+        ++i;
+        if (isDigit(i))
+            digits += '.';
         while (isDigit(i)) {
-            digits += s[i++];
+            significant = significant || s[i] != QLatin1Char('0');
+            leadingZeros += significant ? 0 : 1;
+            digits += char(s[i++].unicode());
             mantissa = true;
         }
     }
     if (!mantissa)
         return std::nullopt;
+    qint64 exponent = 0;
     if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
-        digits += QLatin1Char('e');
+        digits += 'e';
         ++i;
+        const bool down = i < s.size() && s[i] == QLatin1Char('-');
         if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-            digits += s[i++];
+            digits += char(s[i++].unicode());
         if (!isDigit(i))
             return std::nullopt;
-        while (isDigit(i))
-            digits += s[i++];
+        while (isDigit(i)) {
+            exponent = std::min<qint64>(exponent * 10 + (s[i].unicode() - '0'), 1'000'000);
+            digits += char(s[i++].unicode());
+        }
+        exponent = down ? -exponent : exponent;
     }
     if (i != s.size())
         return std::nullopt;
-    bool ok = false;
-    const double d = QLocale::c().toDouble(digits, &ok);
-    if (!ok && !std::isinf(d))
+    double d = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+    if (error == std::errc::result_out_of_range) {
+        // Too large is an overflow for the caller to raise; too small is no number.
+        const qint64 magnitude = whole > 0 ? whole + exponent : exponent - leadingZeros;
+        if (magnitude <= 0)
+            return std::nullopt;
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return d;
 }
 
 std::optional<bool> booleanText(const QString &text)
 {
-    const QString t = text.trimmed();
+    Budget::touch(text.size());
+    const QStringView t = QStringView(text).trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -138,6 +186,7 @@ double toDouble(const Value &v)
         return *d;
     }
     case Value::Kind::Object: return toDouble(plain(v));
+    case Value::Kind::Array: break;
     }
     raiseRuntimeError(code::TypeMismatch);
 }
@@ -168,6 +217,7 @@ QString toText(const Value &v)
     case Value::Kind::Date: return dateText(v.number);
     case Value::Kind::String: return v.text;
     case Value::Kind::Object: return toText(plain(v));
+    case Value::Kind::Array: break;
     }
     raiseRuntimeError(code::TypeMismatch);
 }
@@ -190,6 +240,7 @@ double toDate(const Value &v)
         return *d;
     }
     case Value::Kind::Object: return toDate(plain(v));
+    case Value::Kind::Array: raiseRuntimeError(code::TypeMismatch);
     default: {
         const double d = toDouble(v);
         if (!isDateInRange(d))
@@ -213,8 +264,9 @@ bool isTrue(const Value &v)
             return *b;
         return toDouble(v) != 0;
     case Value::Kind::Object: return isTrue(plain(v));
+    case Value::Kind::Array: break;
     }
-    return false;
+    raiseRuntimeError(code::TypeMismatch);
 }
 
 Value fromVariant(const QVariant &v)
@@ -249,6 +301,12 @@ Value fromVariant(const QVariant &v)
     case QMetaType::QDateTime: return Value::fromDate(dateFromDateTime(v.toDateTime()));
     case QMetaType::QDate: return Value::fromDate(dateFromDateTime(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC)));
     case QMetaType::QTime: return Value::fromDate(dateFromDateTime(QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC)));
+    case QMetaType::QVariantList: {
+        Values items;
+        for (const QVariant &item : v.toList())
+            items.append(fromVariant(item));
+        return Value::fromArray(std::move(items));
+    }
     default: return Value::fromText(v.toString());
     }
 }
@@ -267,6 +325,12 @@ QVariant toVariant(const Value &v)
     }
     case Value::Kind::String: return v.text;
     case Value::Kind::Object: return toVariant(plain(v));
+    case Value::Kind::Array: {
+        QVariantList items;
+        for (const Value &item : *v.items)
+            items.append(toVariant(item));
+        return items;
+    }
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Budget.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -15,8 +17,9 @@ using ObjectRef = std::shared_ptr<Object>;
 // One Variant of the script language. Integer and Long share one 32-bit kind, since nothing a
 // formula can do tells them apart; a Date is the day number counted from 30 December 1899 with
 // the time of day as its fraction, so that date arithmetic and comparison are plain arithmetic.
+// An array (what Split gives) is read only: its elements are shared by every copy of it.
 struct Value {
-    enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Object };
+    enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Object, Array };
 
     Kind kind = Kind::Empty;
     bool boolean = false;
@@ -24,26 +27,31 @@ struct Value {
     double number = 0;  // Double and Date
     QString text;
     ObjectRef object;
+    std::shared_ptr<const QList<Value>> items;  // Array
+    HoldRef hold;  // the run's memory that the text or the array takes
 
     static Value null() { Value v; v.kind = Kind::Null; return v; }
     static Value fromBool(bool b) { Value v; v.kind = Kind::Boolean; v.boolean = b; return v; }
     static Value fromInt(qint32 i) { Value v; v.kind = Kind::Integer; v.integer = i; return v; }
     static Value fromDouble(double d) { Value v; v.kind = Kind::Double; v.number = d; return v; }
     static Value fromDate(double d) { Value v; v.kind = Kind::Date; v.number = d; return v; }
-    static Value fromText(QString s) { Value v; v.kind = Kind::String; v.text = std::move(s); return v; }
+    static Value fromText(QString s);
     static Value fromObject(ObjectRef o) { Value v; v.kind = Kind::Object; v.object = std::move(o); return v; }
+    static Value fromArray(QList<Value> items);
     // A whole number as Integer when it fits, else as Double.
     static Value fromWhole(qint64 n);
 
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNull() const { return kind == Kind::Null; }
     bool isObject() const { return kind == Kind::Object; }
+    bool isArray() const { return kind == Kind::Array; }
 };
 
 using Values = QList<Value>;
 
 // The longest text a script may build (a runaway "s = s & s" stops here with "Out of string
-// space" instead of eating the engine's memory).
+// space" instead of eating the engine's memory). Checked before a text is built, with the room
+// the run has left for it.
 constexpr qsizetype maxTextLength = 16 * 1024 * 1024;
 void checkTextLength(qsizetype length);
 
@@ -61,8 +69,8 @@ public:
 Value plain(const Value &v);
 
 // Conversions with the language's rules. Each raises the language's run-time error where the
-// language does: Null where a value is required (94), a text that is no number (13), a number
-// out of range (6).
+// language does: Null where a value is required (94), a text that is no number or an array (13),
+// a number out of range (6).
 double toDouble(const Value &v);
 qint32 toLong(const Value &v);        // rounded half to even, like CLng
 qint32 toIntegerRange(const Value &v, qint32 low, qint32 high);
@@ -83,7 +91,7 @@ std::optional<qint32> radixNumber(QStringView digits, int base);
 
 // Between the host's values and the script's. A Recordset becomes the record-set view of its
 // current row; a database NULL (a null QVariant of any type) becomes Null, an invalid QVariant
-// Empty.
+// Empty; an array is a QVariantList.
 Value fromVariant(const QVariant &v);
 QVariant toVariant(const Value &v);
 
