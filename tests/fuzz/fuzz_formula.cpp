@@ -2,6 +2,7 @@
 // The interpreter must stop every formula within its own limits of time, depth and memory, with a
 // run-time error at worst: a crash, a hang or unbounded memory is a finding.
 #include "core/modMain.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
 
@@ -12,6 +13,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Now, Date and Time the same at every run, so that a finding repeats.
+    static const bool clockFixed = [] {
+        platform::setFixedNow(QDateTime(QDate(2026, 12, 31), QTime(10, 30, 15)));
+        return true;
+    }();
+    (void)clockFixed;
     const QString formula = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     platform::Recordset lab(
         {QStringLiteral("HospNum"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Birthdate"),
