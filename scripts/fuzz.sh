@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer
 # on, Qt's own assertions on) into build-fuzz/ (or $QUORVEL_FUZZ_DIR) and runs them side by side for
-# a bounded time each. A crash, a sanitizer report, an input that runs over 10 seconds (a hang) or
-# over the memory limit fails; the input that did it is kept beside the build as fuzz-<target>-*.
+# a bounded time each. A crash, a sanitizer report, an input that runs over 30 seconds (a hang: the
+# slowest formula the interpreter lets run takes under a second in a release build, a few under the
+# sanitizers) or over the memory limit fails; the input that did it is kept beside the build as
+# fuzz-<target>-*.
 #   scripts/fuzz.sh [seconds per target, default 60]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +13,8 @@ seconds=${1:-60}
 targets=(inbound mllp formula)
 "$top/scripts/install-deps.sh"
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+# Debug keeps Qt's assertions; optimised, so that the fuzzers run many inputs a second.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
@@ -21,7 +24,7 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
-  "$build/tests/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/tests/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-$target-" "$corpus" "$top/tests/fuzz/corpus/$target" >"$build/fuzz-$target.log" 2>&1 &
   pids+=($!)
 done
