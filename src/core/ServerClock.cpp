@@ -1,26 +1,14 @@
 #include "ServerClock.h"
 
-#include "ActivityWindow.h"
+#include "ConnectionError.h"
 #include "CurrentUser.h"
-#include "ProgramName.h"
-#include "ProgramSettings.h"
-#include "WriteLog.h"
 
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/EndProgram.h"
 #include "platform/Error.h"
-#include "platform/StoredServer.h"
 
 #include <QDateTime>
-
-namespace {
-using ProgramName::kQuorvel;
-using ProgramName::kSource;
-// The reconnect timer probes every few seconds on the user-interface thread; a server that does
-// not answer must not hold the program for the driver's default wait.
-constexpr int kProbeConnectTimeout = 3;
-} // namespace
 
 QString FormatServerDateTime(const QDateTime &at, int formatCode)
 {
@@ -53,41 +41,4 @@ QString GetServerDateTime(int formatCode)
         platform::EndProgramAtOnce();
         return {};
     }
-}
-
-void HandleConnectionError(const QString &description)
-{
-    ActivityWindow &window = MessageWindow();
-    window.SetAlarm(bolAlarmEnabled);
-    window.Show_Warning_Symbol(true);
-    if (!bolAutoReconnect)
-        return;
-    window.StartReconnectServer();
-    window.DisplayMessage(kSource, QStringLiteral("ATTEMPTING TO RECONNECT TO THE SERVER, PLEASE WAIT..."));
-    window.DisplayMessage(kSource, QStringLiteral("During AUTOMATIC RECONNECTION, you might experience hanging of the "
-                                                  "QUORVEL which is NORMAL."));
-    window.DisplayMessage(kSource, description);
-    WriteLog(kQuorvel, description + QStringLiteral("Cannot Access server date, kaya naman 1."), LogError, kQuorvel,
-             kQuorvel);
-}
-
-bool TestServerConnection()
-{
-    try {
-        platform::ServerSettings settings = platform::LoadStoredServerSettings();
-        settings.connectTimeout = kProbeConnectTimeout;
-        platform::Connection probe;
-        probe.Open(settings);
-        probe.Close();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-void ReportCommunicationError(const QString &description, const QString &logSuffix)
-{
-    HandleConnectionError(description);
-    MessageWindow().DisplayMessage(kSource, description);
-    WriteLog(kQuorvel, description + logSuffix, LogError, kQuorvel, kQuorvel);
 }

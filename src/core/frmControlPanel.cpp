@@ -1,8 +1,8 @@
 #include "frmControlPanel.h"
 
+#include "ConnectionError.h"
 #include "ProgramName.h"
 #include "ProgramSettings.h"
-#include "WriteLog.h"
 #include "modFiles.h"
 
 #include "platform/Ansi.h"
@@ -30,13 +30,12 @@
 #include <iterator>
 
 namespace {
-using ProgramName::kQuorvel;
 
 QString flagText(bool set) { return set ? QStringLiteral("1") : QStringLiteral("0"); }
 
 void reportFailure(const QString &text, QWidget *owner)
 {
-    WriteLog(kQuorvel, text, LogError, kQuorvel, kQuorvel);
+    WriteErrorLog(text);
     platform::MsgBox(text, platform::vbOKOnly | platform::vbExclamation, kProgramTitle, owner);
 }
 

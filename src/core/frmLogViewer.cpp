@@ -1,7 +1,8 @@
 #include "frmLogViewer.h"
 
-#include "FormUnits.h"
+#include "ConnectionError.h"
 #include "CurrentUser.h"
+#include "FormUnits.h"
 #include "MessageLayout.h"
 #include "MessageScreen.h"
 #include "ProgramName.h"
@@ -37,7 +38,6 @@ using FormUnits::fontOf;
 using FormUnits::px;
 
 namespace {
-using ProgramName::kQuorvel;
 
 const QColor kBand(0x00, 0x80, 0x00);  // &H00008000&
 
@@ -297,7 +297,7 @@ void frmLogViewer::LoadCommMessages()
         // The viewer stays open with the reason in place of the messages.
         main.fraLoad->hide();
         rtbHL7->setPlainText(e.description());
-        WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+        WriteErrorLog(e.description());
     }
 }
 

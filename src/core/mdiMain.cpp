@@ -1,5 +1,6 @@
 #include "mdiMain.h"
 
+#include "ConnectionError.h"
 #include "FormUnits.h"
 #include "ProgramSettings.h"
 #include "ServerClock.h"
@@ -173,10 +174,8 @@ void mdiMain::Form_Load()
             return;
         if (!bolFileMode && bolAutoStart)
             mnuConnect_Click();
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description(), QStringLiteral("Cannot Access server date, kaya naman."));
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()), QStringLiteral("Cannot Access server date, kaya naman."));
+        ReportCommunicationError(platform::describe(e), QStringLiteral("Cannot Access server date, kaya naman."));
     }
 }
 

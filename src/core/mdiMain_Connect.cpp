@@ -2,9 +2,9 @@
 
 #include "ActivityWindow.h"
 #include "BuildScreens.h"
+#include "ConnectionError.h"
 #include "CurrentUser.h"
 #include "ProgramSettings.h"
-#include "ServerClock.h"
 #include "WorkstationPicker.h"
 #include "frmLogViewer.h"
 #include "modMain.h"
@@ -29,10 +29,8 @@ void reportCurrentError()
 {
     try {
         throw;
-    } catch (const platform::Error &e) {
-        ReportCommunicationError(e.description());
     } catch (const std::exception &e) {
-        ReportCommunicationError(QString::fromLocal8Bit(e.what()));
+        ReportCommunicationError(platform::describe(e));
     } catch (...) {
         ReportCommunicationError(QStringLiteral("Unknown error"));
     }

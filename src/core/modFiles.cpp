@@ -1,10 +1,9 @@
 #include "modFiles.h"
 
 #include "ActivityWindow.h"
+#include "ConnectionError.h"
 #include "ProgramName.h"
 #include "ProgramSettings.h"
-#include "ServerClock.h"
-#include "WriteLog.h"
 
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
@@ -23,7 +22,6 @@
 #include <unistd.h>
 
 namespace {
-using ProgramName::kQuorvel;
 using ProgramName::kSource;
 const QString kExtension = QStringLiteral(".hl7");
 
@@ -164,7 +162,7 @@ bool reportWriteError(const platform::Error &e)
 {
     HandleConnectionError(e.description());
     MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Generating HL7 File: ") + e.description());
-    WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+    WriteErrorLog(e.description());
     return false;
 }
 

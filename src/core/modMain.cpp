@@ -1,11 +1,10 @@
 #include "modMain.h"
 
 #include "ActivityWindow.h"
+#include "ConnectionError.h"
 #include "CurrentUser.h"
 #include "ProgramName.h"
 #include "ProgramSettings.h"
-#include "ServerClock.h"
-#include "WriteLog.h"
 #include "frmSplash.h"
 #include "mdiMain.h"
 
@@ -34,7 +33,6 @@ bool bolConnectChosen = false;
 bool bolReconnecting = false;
 
 namespace {
-using ProgramName::kQuorvel;
 using ProgramName::kSource;
 const QString kReady = QStringLiteral("QUORVEL is now ready for communication...");
 
@@ -71,7 +69,7 @@ void ReplaceOperatorObject(QObject *fresh)
 }
 StartupResult StartupFailed(const QString &description)
 {
-    WriteLog(kQuorvel, description, LogError, kQuorvel, kQuorvel);
+    WriteErrorLog(description);
     HandleConnectionError(description);
     MessageWindow().DisplayMessage(kSource, description);
     platform::EndProgramAtOnce();
@@ -123,12 +121,10 @@ StartupResult Main()
         bolReconnecting = false;
 
         MessageWindow().DisplayMessage(kSource, kReady);
-        WriteLog(kQuorvel, kReady, LogError, kQuorvel, kQuorvel);
+        WriteErrorLog(kReady);
         return StartupResult::Completed;
-    } catch (const platform::Error &e) {
-        return StartupFailed(e.description());
     } catch (const std::exception &e) {
-        return StartupFailed(QString::fromLocal8Bit(e.what()));
+        return StartupFailed(platform::describe(e));
     }
 }
 

@@ -42,13 +42,7 @@ enum NoticeMode : int {
 // A field of the current row as text, by its name.
 inline QString column(const platform::Recordset &rs, const char *name) { return rs.Text(QString::fromLatin1(name)); }
 
-// The description of a failure caught in a handler.
-inline QString describe(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const platform::Error *>(&e))
-        return error->description();
-    return QString::fromLocal8Bit(e.what());
-}
+using platform::describe;
 
 // The error of a per-workstation position that has no element.
 inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }

@@ -1,11 +1,11 @@
 #include "frmMessageWindow.h"
 #include "EngineNames.h"
 
+#include "core/ConnectionError.h"
 #include "core/FormUnits.h"
 #include "core/MessageLayout.h"
 #include "core/MessageScreen.h"
 #include "core/ProgramSettings.h"
-#include "core/WriteLog.h"
 #include "core/mdiMain.h"
 #include "hl7/MessageDef.h"
 
@@ -208,7 +208,7 @@ void frmMessageWindow::Load()
             rtbHL7->setFocus();
     } catch (const platform::Error &e) {
         DisplayMessage(kSource, e.description());
-        WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+        WriteErrorLog(e.description());
     }
 }
 
@@ -423,7 +423,7 @@ void frmMessageWindow::chkShow_Click()
         intAlwaysShowWindow = value.toInt();
     } catch (const platform::Error &e) {
         DisplayMessage(kSource, e.description());
-        WriteLog(kQuorvel, e.description(), LogError, kQuorvel, kQuorvel);
+        WriteErrorLog(e.description());
     }
 }
 

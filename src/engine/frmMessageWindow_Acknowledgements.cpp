@@ -1,12 +1,12 @@
 // What follows an order once it has left: the tag of an acknowledged order (and the removal of its
 // copy once the database counts it received), the untagging the order poll asks for, and the
 // rebuild and second delivery of a refused order.
-#include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "frmMessageWindow.h"
 
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/modFiles.h"
 #include "hl7/MessageDef.h"
 #include "hl7/SegmentBuilders.h"

@@ -1,12 +1,12 @@
 // The order road of the activity window: the order poll, which builds one order message per
 // pending barcode (or forwards the nurse stations' point-of-care orders), and the delivery that
 // sends the order, records its message control id and marks its requests.
-#include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "frmMessageWindow.h"
 
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
 #include "core/modMain.h"

@@ -2,11 +2,10 @@
 // the ticks of the reconnect timer probe the server with the stored server settings and, when it
 // answers, run the start-up procedure again without the splash and restart the polls.
 
-#include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "frmMessageWindow.h"
 
-#include "core/ServerClock.h"
-#include "core/WriteLog.h"
+#include "core/ConnectionError.h"
 #include "core/modMain.h"
 
 #include "platform/Error.h"
@@ -32,7 +31,7 @@ bool attemptRunning = false;
 void Notify(const QString &shown, const QString &logged)
 {
     MessageWindow().DisplayMessage(kSource, shown);
-    WriteLog(kQuorvel, logged, LogError, kQuorvel, kQuorvel);
+    WriteErrorLog(logged);
 }
 
 void NotifyFailure(Attempt kind)

@@ -1,9 +1,9 @@
 // The result-file poll: every tick checks the inbound folder and stores each result file found there.
-#include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "frmMessageWindow.h"
 
+#include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
 #include "hl7/MessageDef.h"
@@ -128,7 +128,7 @@ void frmMessageWindow::tmrGetResult_Timer()
             Show_Warning_Symbol(true);
             const QString text = QStringLiteral("Results directory is missing ---> ") + folder;
             DisplayMessage(kSource, text);
-            WriteLog(kQuorvel, text, LogError, kQuorvel, kQuorvel);
+            WriteErrorLog(text);
         }
     } catch (const platform::Error &e) {
         ReportCommunicationError(e.description());
@@ -206,7 +206,7 @@ void frmMessageWindow::ReadHL7File()
             tmrGetResult->start();
         HandleConnectionError(*failure);
         MessageWindow().DisplayMessage(kSource, QStringLiteral("Error Reading HL7 File ") + path);
-        WriteLog(kQuorvel, *failure, LogError, kQuorvel, kQuorvel);
+        WriteErrorLog(*failure);
         return;
     }
     if (!Loaded(self))

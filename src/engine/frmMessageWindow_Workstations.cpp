@@ -3,12 +3,12 @@
 // takes the workstation's results; the loading of the rows, the connect and the disconnect, the
 // socket events other than data arrival, and the three per-workstation timers that watch and
 // repair the connections.
-#include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "frmMessageWindow.h"
 
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "core/modMain.h"
 

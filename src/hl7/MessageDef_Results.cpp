@@ -2,11 +2,10 @@
 #include "MessageDef.h"
 
 #include "core/ActivityWindow.h"
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramName.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
-#include "core/WriteLog.h"
 #include "core/modMain.h"
 
 #include "Mllp.h"
@@ -98,7 +97,7 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
     if (resultTransactionOpen) {
         const QString text = QStringLiteral("A result is being stored already: this one is stored at the next pass.");
         MessageWindow().DisplayMessage(ProgramName::kSource, text);
-        WriteLog(ProgramName::kQuorvel, text, LogError, ProgramName::kQuorvel, ProgramName::kQuorvel);
+        WriteErrorLog(text);
         return false;
     }
     // The end byte FS ends a segment as CR does: a peer that puts no CR before it must not leave
@@ -174,10 +173,8 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
             }
         }
         return true;
-    } catch (const platform::Error &e) {
-        failure = e.description();
     } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+        failure = platform::describe(e);
     }
     if (began && connection && connection->InTransaction()) {
         try {

@@ -3,11 +3,11 @@
 #include "MessageDef.h"
 
 #include "core/ActivityWindow.h"
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramName.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"
-#include "core/WriteLog.h"
 #include "core/modMain.h"
 
 #include "platform/Connection.h"
@@ -264,8 +264,7 @@ QString GetMSA(const QString &AckCode, const QString &MsgCtrlID)
     } catch (const platform::Error &error) {
         HandleConnectionError(error.description());
         MessageWindow().DisplayMessage(ProgramName::kSource, error.description());
-        WriteLog(ProgramName::kQuorvel, QStringLiteral("GetMSA\r\n") + error.description(), LogError,
-                 ProgramName::kQuorvel, ProgramName::kQuorvel);
+        WriteErrorLog(QStringLiteral("GetMSA\r\n") + error.description());
         platform::EndProgramAtOnce();
         return {};
     }

@@ -8,4 +8,11 @@ Error::Error(long number, QString description, QString source)
 {
 }
 
+QString describe(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
 } // namespace platform

@@ -25,6 +25,10 @@ private:
     QByteArray m_what;
 };
 
+// The description of a caught exception, as every error path shows and logs it: an Error's own
+// description, any other exception's text.
+QString describe(const std::exception &e);
+
 // Error numbers the layers raise themselves.
 namespace err {
 constexpr long ObjectRequired = 91;          // "Object variable or With block variable not set"

@@ -3,9 +3,9 @@
 #include "SearchHandOver.h"
 
 #include "core/CloseImage.h"
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramName.h"
-#include "core/WriteLog.h"
 #include "core/mdiMain.h"
 
 #include "platform/Connection.h"
@@ -29,7 +29,6 @@
 #include <QTimer>
 
 namespace {
-using ProgramName::kQuorvel;
 const QColor kBand(0x1C, 0x5C, 0xB5);  // &H00B55C1C& (blue, green, red)
 
 QFont headerFont()
@@ -327,12 +326,10 @@ bool MaintenanceScreen::Trapped(const QString &caption, const std::function<void
     try {
         work();
         return true;
-    } catch (const platform::Error &e) {
-        description = e.description();
     } catch (const std::exception &e) {
-        description = QString::fromLocal8Bit(e.what());
+        description = platform::describe(e);
     }
-    WriteLog(kQuorvel, description, LogError, kQuorvel, kQuorvel);
+    WriteErrorLog(description);
     platform::MsgBox(description, platform::vbCritical | platform::vbOKOnly, caption);
     return false;
 }

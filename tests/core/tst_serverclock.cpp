@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestOperator.h"
 
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/ServerClock.h"

@@ -4,8 +4,8 @@
 #include "TestEnvironment.h"
 #include "WaveFile.h"
 
+#include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "core/mdiMain.h"
 #include "engine/frmMessageWindow.h"

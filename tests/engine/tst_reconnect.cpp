@@ -3,9 +3,9 @@
 #include "LogInFixture.h"
 #include "LogText.h"
 
+#include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/ServerClock.h"
 #include "core/frmSplash.h"
 #include "core/mdiMain.h"
 #include "core/modMain.h"
