@@ -1,13 +1,14 @@
 // What follows an order once it has left: the tag of an acknowledged order (and the removal of its
 // copy once the database counts it received), the untagging the order poll asks for, and the
 // rebuild and second delivery of a refused order.
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/modFiles.h"
+#include "hl7/Mllp.h"
 #include "hl7/MessageDef.h"
 #include "hl7/SegmentBuilders.h"
 
@@ -137,7 +138,7 @@ void frmMessageWindow::ResendOrder(const QString &MsgCtrlID)
                                   QStringLiteral("The refused order ") + order.Barcode
                                       + QStringLiteral(" could not be written again."));
     } else {
-        order.Message = QLatin1Char('\x0b') + segments + QStringLiteral("\x1c\r");
+        order.Message = mllp::frame(segments);
     }
     SendOrder(order);
     db.Execute(kRequestNotice, {NoticeNotSent, order.Barcode});

@@ -1,8 +1,8 @@
 // The order road of the activity window: the order poll, which builds one order message per
 // pending barcode (or forwards the nurse stations' point-of-care orders), and the delivery that
 // sends the order, records its message control id and marks its requests.
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
@@ -10,6 +10,7 @@
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
 #include "core/modMain.h"
+#include "hl7/Mllp.h"
 #include "hl7/MessageDef.h"
 #include "hl7/SegmentBuilders.h"
 
@@ -213,7 +214,7 @@ bool frmMessageWindow::OrderBarcode(const QString &barcode, const QPointer<frmMe
         segments += obrText;
         // The notes go into files only: a framed order carries none.
         order.Message = bolFileMode ? segments + nteText + QStringLiteral("\r\n")
-                                    : QLatin1Char('\x0b') + segments + QStringLiteral("\x1c\r");
+                                    : mllp::frame(segments);
         order.arrRequestNum = arrRequestNum;
         order.LISId = strLISId;
         built = std::move(order);

@@ -7,8 +7,8 @@
 // own, so a block split across reads, or two blocks in one read, each give one file and one
 // acknowledgement. Only the message between VT and FS is spooled, framed afresh: bytes in front
 // of the VT belong to no message, and a peer's framing quirks never reach a stored field.
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"

@@ -2,8 +2,8 @@
 // the ticks of the reconnect timer probe the server with the stored server settings and, when it
 // answers, run the start-up procedure again without the splash and restart the polls.
 
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/modMain.h"

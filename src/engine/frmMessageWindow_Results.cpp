@@ -1,6 +1,6 @@
 // The result-file poll: every tick checks the inbound folder and stores each result file found there.
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"

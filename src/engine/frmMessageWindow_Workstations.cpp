@@ -3,8 +3,8 @@
 // takes the workstation's results; the loading of the rows, the connect and the disconnect, the
 // socket events other than data arrival, and the three per-workstation timers that watch and
 // repair the connections.
-#include "EngineNames.h"
 #include "frmMessageWindow.h"
+#include "EngineNames.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
