@@ -259,38 +259,34 @@ void frmBuildReferenceRange::FormatGrid()
 
 void frmBuildReferenceRange::LoadGrid()
 {
-    const auto redimension = [this](int n) {
-        arrInstrumentId = QList<int>(n + 1, 0);
-        for (QStringList *a : {&arrRefRange, &arrMinVal, &arrMaxVal, &arrSex, &arrReferenceID, &arrEnableSex,
-                               &arrSpecimenId, &arrBarcodeID})
-            *a = QStringList(n + 1);
-    };
+    const auto redimension = [this](int n) { arrRanges = QList<ReferenceRangeRow>(n + 1); };
     const auto writeRow = [this](int k, const platform::Recordset &rs) {
         const auto text = [&rs](const char *name) { return rs.Text(QString::fromLatin1(name)); };
-        arrInstrumentId[k] = instrumentIdOf(text("InstrumentId"));
-        arrRefRange[k] = text("RefRange");
-        arrMinVal[k] = text("MinVal");
-        arrMaxVal[k] = text("MaxVal");
-        arrSex[k] = text("Sex");
-        arrReferenceID[k] = text("ReferenceID");
-        arrEnableSex[k] = text("EnableSex");
-        arrSpecimenId[k] = text("SpecimenId");
-        arrBarcodeID[k] = text("BarcodeID");
+        ReferenceRangeRow &row = arrRanges[k];
+        row.InstrumentId = instrumentIdOf(text("InstrumentId"));
+        row.RefRange = text("RefRange");
+        row.MinVal = text("MinVal");
+        row.MaxVal = text("MaxVal");
+        row.Sex = text("Sex");
+        row.ReferenceID = text("ReferenceID");
+        row.EnableSex = text("EnableSex");
+        row.SpecimenId = text("SpecimenId");
+        row.BarcodeID = text("BarcodeID");
 
         // Both limits empty texts make a text range; a null limit is no empty text here.
-        const bool textRange = !rs.IsNull(QStringLiteral("MinVal")) && arrMinVal[k].isEmpty() &&
-                               !rs.IsNull(QStringLiteral("MaxVal")) && arrMaxVal[k].isEmpty();
+        const bool textRange = !rs.IsNull(QStringLiteral("MinVal")) && row.MinVal.isEmpty() &&
+                               !rs.IsNull(QStringLiteral("MaxVal")) && row.MaxVal.isEmpty();
         fgdRefRange->setItem(k, colInstrument, cell(text("InstrumentName")));
         fgdRefRange->setItem(k, colCode, cell(text("ItemID")));
         fgdRefRange->setItem(k, colExamName, cell(text("LabExam")));
         fgdRefRange->setItem(k, colRefRange,
-                             cell(textRange ? kTextRange : arrRefRange[k], Qt::AlignHCenter | Qt::AlignTop));
-        fgdRefRange->setItem(k, colLowerLimit, cell(arrMinVal[k]));
-        fgdRefRange->setItem(k, colUpperLimit, cell(arrMaxVal[k]));
+                             cell(textRange ? kTextRange : row.RefRange, Qt::AlignHCenter | Qt::AlignTop));
+        fgdRefRange->setItem(k, colLowerLimit, cell(row.MinVal));
+        fgdRefRange->setItem(k, colUpperLimit, cell(row.MaxVal));
         fgdRefRange->setItem(k, colUnit, cell(text("Unit")));
         fgdRefRange->setItem(k, colSpecimen, cell(text("Specimen"), Qt::AlignLeft | Qt::AlignBottom));
-        fgdRefRange->setItem(k, colSex, cell(arrSex[k]));
-        fgdRefRange->setItem(k, colBarcodeID, cell(arrBarcodeID[k], Qt::AlignHCenter | Qt::AlignTop));
+        fgdRefRange->setItem(k, colSex, cell(row.Sex));
+        fgdRefRange->setItem(k, colBarcodeID, cell(row.BarcodeID, Qt::AlignHCenter | Qt::AlignTop));
     };
     const bool read = Trapped(kHeader, [&] {
         FillGrid(fgdRefRange, kGetAllReferenceRange, [this] { FormatGrid(); }, redimension, writeRow);
@@ -399,6 +395,8 @@ QString frmBuildReferenceRange::SavedBarcodeId() const
     return txtSpecCode->text().trimmed().isEmpty() ? QString() : strPickedBarcodeId;
 }
 
+ReferenceRangeRow frmBuildReferenceRange::SelectedRange() const { return arrRanges.value(intSelectedRow); }
+
 GenderPreference frmBuildReferenceRange::RangeAboutToBeSaved() const
 {
     GenderPreference g;
@@ -413,7 +411,7 @@ GenderPreference frmBuildReferenceRange::RangeAboutToBeSaved() const
     g.specimenText = txtSpecCode->text().trimmed();
     g.pickedSpecimenId = SavedSpecimenId();
     g.pickedBarcodeId = SavedBarcodeId();
-    g.referenceId = arrReferenceID.value(intSelectedRow);
+    g.referenceId = SelectedRange().ReferenceID;
     return g;
 }
 
@@ -438,7 +436,7 @@ void frmBuildReferenceRange::SelectRow()
     // The blank row reads the empty element after the data rows; a list that came back empty
     // leaves no element of its own, and then reads empty values too.
     const int dataRows = fgdRefRange->rowCount() - 1;
-    const auto at = [r, dataRows](const QStringList &a) { return r < dataRows ? a.value(r) : QString(); };
+    const ReferenceRangeRow row = r < dataRows ? arrRanges.value(r) : ReferenceRangeRow();
 
     const bool dataRow = !Cell(fgdRefRange, colInstrument).isEmpty();
     SetButtons(dataRow, dataRow, false, false);
@@ -448,7 +446,7 @@ void frmBuildReferenceRange::SelectRow()
 
     lblCode->setText(Cell(fgdRefRange, colCode));
     lblExam->setText(Cell(fgdRefRange, colExamName));
-    SelectInstrument(r < dataRows ? arrInstrumentId.value(r) : 0);
+    SelectInstrument(row.InstrumentId);
     txtUnit->setText(Cell(fgdRefRange, colUnit));
 
     const QString sex = Cell(fgdRefRange, colSex).toUpper();
@@ -457,22 +455,22 @@ void frmBuildReferenceRange::SelectRow()
     if (Cell(fgdRefRange, colRefRange) == kTextRange) {
         txtLowerLimit->clear();
         txtUpperLimit->clear();
-        txtRefRange->setPlainText(at(arrRefRange));
+        txtRefRange->setPlainText(row.RefRange);
         ChooseRangeType(1);
     } else {
         txtRefRange->clear();
-        txtLowerLimit->setText(at(arrMinVal));
-        txtUpperLimit->setText(at(arrMaxVal));
+        txtLowerLimit->setText(row.MinVal);
+        txtUpperLimit->setText(row.MaxVal);
         ChooseRangeType(0);
     }
 
-    const bool enableSex = at(arrEnableSex) == QLatin1String("T");
+    const bool enableSex = row.EnableSex == QLatin1String("T");
     chkSex->setChecked(enableSex);
     cboSex->setEnabled(enableSex);
 
-    txtSpecCode->setText(at(arrSpecimenId));
-    strPickedSpecimenId = at(arrSpecimenId);
-    strPickedBarcodeId = at(arrBarcodeID);
+    txtSpecCode->setText(row.SpecimenId);
+    strPickedSpecimenId = row.SpecimenId;
+    strPickedBarcodeId = row.BarcodeID;
     lblSpecimen->setText(Cell(fgdRefRange, colSpecimen));
 }
 
@@ -576,14 +574,14 @@ void frmBuildReferenceRange::cmdSave_Click()
                 Done(QStringLiteral("Data saved successfully!"), kSaveCaption);
         } else if (Confirm(QStringLiteral("Are your sure you want to update this Reference Range?"), kUpdateCaption)) {
             const bool text = TextChosen();
-            const int oldInstrument = arrInstrumentId.value(intSelectedRow);
+            const ReferenceRangeRow old = SelectedRange();
             // The old instrument goes as a number for a numeric and as its text for a text range.
-            const QVariant oldId = text ? QVariant(QString::number(oldInstrument)) : QVariant(oldInstrument);
+            const QVariant oldId = text ? QVariant(QString::number(old.InstrumentId)) : QVariant(old.InstrumentId);
             if (Trapped(kUpdateCaption, [&] {
                     SQLConnection().Execute(kSaveReferenceRange,
                                             QVariantList{text ? ModeTextEdit : ModeNumericEdit} + common +
-                                                QVariantList{arrSex.value(intSelectedRow)} + specimen +
-                                                QVariantList{oldId, arrReferenceID.value(intSelectedRow)});
+                                                QVariantList{old.Sex} + specimen +
+                                                QVariantList{oldId, old.ReferenceID});
                 }))
                 Done(QStringLiteral("Data updated successfully!"), kUpdateCaption);
         }
@@ -605,8 +603,9 @@ void frmBuildReferenceRange::cmdDelete_Click()
     if (!Confirm(QStringLiteral("Are you sure you want to delete this Reference Range"), kDeleteCaption))
         return;
     const bool deleted = Trapped(kDeleteCaption, [this] {
-        SQLConnection().Execute(kDeleteReferenceRange, {arrInstrumentId.value(intSelectedRow), lblCode->text(),
-                                                        SexCode(), arrReferenceID.value(intSelectedRow)});
+        const ReferenceRangeRow selected = SelectedRange();
+        SQLConnection().Execute(kDeleteReferenceRange,
+                                {selected.InstrumentId, lblCode->text(), SexCode(), selected.ReferenceID});
     });
     SetButtons(false, false, false, false);
     ResetAfterSave();

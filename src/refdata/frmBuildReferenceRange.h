@@ -3,7 +3,7 @@
 #include "MaintenanceScreen.h"
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 
 class QButtonGroup;
 class QComboBox;
@@ -12,6 +12,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 struct GenderPreference;
+
+// The values of one listed range that the screen reads back when its grid row is selected, saved
+// or deleted.
+struct ReferenceRangeRow {
+    int InstrumentId = 0;  // the database's integer; a null id is 0
+    QString RefRange, MinVal, MaxVal, Sex, ReferenceID, EnableSex, SpecimenId, BarcodeID;
+};
 
 // The reference-range screen: lists every reference range by instrument, examination, specimen
 // and sex, and adds a range to an examination found with the examination search, changes a listed
@@ -55,11 +62,9 @@ public:
 
     // ---- Screen state ----
     qint16 intSaveMode = 0;     // 0 a new range is entered, 1 a listed range is edited
-    int intSelectedRow = -1;    // the grid row of the last row selection; its arrays' element
-    // Element k: the value of grid row k; the element after the last data row stays empty.
-    QList<int> arrInstrumentId;
-    QStringList arrRefRange, arrMinVal, arrMaxVal, arrSex, arrReferenceID, arrEnableSex, arrSpecimenId,
-        arrBarcodeID;
+    int intSelectedRow = -1;    // the grid row of the last row selection; its element of arrRanges
+    // Element k: the values of grid row k; the element after the last data row stays empty.
+    QList<ReferenceRangeRow> arrRanges;
     QList<int> arrListInstrumentId;  // element k - 1: the id of instrument item k
 
     // Grid columns.
@@ -106,6 +111,8 @@ private:
     // The picked specimen as a save sends it: none while the specimen box is empty.
     QString SavedSpecimenId() const;
     QString SavedBarcodeId() const;
+    // The row of the last row selection; an empty one when there is none.
+    ReferenceRangeRow SelectedRange() const;
     GenderPreference RangeAboutToBeSaved() const;
     // The properties open for a range to be entered: frame and colours on, Cancel and Save only.
     void OpenProperties(QWidget *focus);

@@ -78,6 +78,15 @@ QString fields(const frmBuildReferenceRange &s)
         .join(QLatin1Char('/'));
 }
 
+// One value of every element of the screen's row list, in grid order.
+template <typename T> QList<T> eachRow(const frmBuildReferenceRange &s, T ReferenceRangeRow::*value)
+{
+    QList<T> values;
+    for (const ReferenceRangeRow &row : s.arrRanges)
+        values << row.*value;
+    return values;
+}
+
 struct World : ScreenWorld<frmBuildReferenceRange> {
     World() : ScreenWorld(kRows)
     {
@@ -148,8 +157,8 @@ private Q_SLOTS:
         QCOMPARE(grid->item(0, 8)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
         QCOMPARE(grid->item(0, 10)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignTop));
         QCOMPARE(grid->currentRow(), 3);
-        QCOMPARE(s.arrReferenceID, (QStringList{"2", "1", "3", ""}));
-        QCOMPARE(s.arrInstrumentId, (QList<int>{1, 1, 2, 0}));
+        QCOMPARE(eachRow(s, &ReferenceRangeRow::ReferenceID), (QStringList{"2", "1", "3", ""}));
+        QCOMPARE(eachRow(s, &ReferenceRangeRow::InstrumentId), (QList<int>{1, 1, 2, 0}));
 
         QCOMPARE(states(s), QStringLiteral("0000 00"));
         QCOMPARE(s.lblCode->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
