@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -80,18 +81,38 @@ Q_SIGNALS:
     void executing(const QString &source, const QVariantList &args);
 
 private:
-    QSqlQuery &prepared(const QString &text);
+    // A statement as the server runs it: its text rendered for the provider and prepared once, both
+    // kept for the life of the open connection.
+    struct Statement {
+        QString text;
+        std::shared_ptr<QSqlQuery> query;
+    };
+    // What a call names: a procedure or query with its number of arguments, rendered as a command
+    // (CommandText) or as a procedure call (CallText).
+    struct StatementKey {
+        QString source;
+        int argCount = 0;
+        bool call = false;
+        bool operator==(const StatementKey &other) const = default;
+        friend size_t qHash(const StatementKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.source, key.argCount, key.call);
+        }
+    };
+    Statement &statement(const QString &source, int argCount, bool call);
     void run(QSqlQuery &query, const QString &text, const QVariantList &args);
     void applySessionSettings();
+    // Once per call: the handle is kept, so no look-up in the driver's registry of connections.
     void requireOpen() const;
 
     QString m_name;
+    QSqlDatabase m_db;  // the open connection's handle; invalid while closed
     Provider m_provider = Provider::PostgreSQL;
     ServerSettings m_settings;
     int m_commandTimeout = 30;
     int m_cursorLocation = 2;
     bool m_inTransaction = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<StatementKey, Statement> m_statements;
 };
 
 // The ODBC connection text of a SQL Server connection. Every value is braced, so ";", "=" and quotes
