@@ -66,18 +66,23 @@ QString OdbcConnectionString(const ServerSettings &settings)
            + odbcAttribute("PWD", settings.password, freeTds);
 }
 
-Recordset ReadAll(QSqlQuery &query)
+Recordset ReadAll(QSqlQuery &query, const QStringList *known)
 {
     QStringList columns;
     QVector<QVector<QVariant>> rows;
     if (query.isSelect()) {
-        const QSqlRecord rec = query.record();
-        for (int c = 0; c < rec.count(); ++c)
-            columns << rec.fieldName(c);
+        if (known) {
+            columns = *known;
+        } else {
+            const QSqlRecord rec = query.record();
+            for (int c = 0; c < rec.count(); ++c)
+                columns << rec.fieldName(c);
+        }
+        const int count = static_cast<int>(columns.size());
         while (query.next()) {
             QVector<QVariant> row;
-            row.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
+            row.reserve(count);
+            for (int c = 0; c < count; ++c)
                 row << query.value(c);
             rows << row;
         }
@@ -248,10 +253,12 @@ Recordset Connection::OpenRecordset(const QString &source, const QVariantList &a
 {
     requireOpen();
     Q_EMIT executing(source, args);
-    const Statement &s = statement(source, static_cast<int>(args.size()), false);
+    Statement &s = statement(source, static_cast<int>(args.size()), false);
     QSqlQuery &q = *s.query;
     run(q, s.text, args);
-    Recordset rs = ReadAll(q);
+    Recordset rs = ReadAll(q, s.columns ? &*s.columns : nullptr);
+    if (m_provider == Provider::PostgreSQL && !s.columns && q.isSelect())
+        s.columns = rs.columns();
     q.finish();
     return rs;
 }

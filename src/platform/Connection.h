@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -86,6 +87,10 @@ private:
     struct Statement {
         QString text;
         std::shared_ptr<QSqlQuery> query;
+        // The columns of its rows, read from its first result. PostgreSQL fixes the row shape of a
+        // prepared statement (a changed shape fails the statement), so later results reuse them;
+        // a SQL Server procedure may answer with other columns from call to call.
+        std::optional<QStringList> columns;
     };
     // What a call names: a procedure or query with its number of arguments, rendered as a command
     // (CommandText) or as a procedure call (CallText).
@@ -120,8 +125,8 @@ private:
 // FreeTDS) is refused with an Error.
 QString OdbcConnectionString(const ServerSettings &settings);
 
-// Every row of an executed query.
-Recordset ReadAll(QSqlQuery &query);
+// Every row of an executed query; with columns, the names of its columns as known already.
+Recordset ReadAll(QSqlQuery &query, const QStringList *columns = nullptr);
 
 // Text for a NULL-free argument: a null QString is sent as "", not as NULL; QVariant() is NULL.
 QVariant bindValue(const QVariant &arg);
