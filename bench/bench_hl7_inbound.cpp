@@ -42,7 +42,8 @@ void BM_HandleInput(benchmark::State &state)
         state.SkipWithError("no reference database: run bench/run.sh");
         return;
     }
-    InboundFixture fx;
+    OperatorDatabase fx;
+    ActivityRecorder window;
     bench::addResultReferenceRows(fx.db);
     fx.connection.setCommandTimeout(120);
     strLISId = QStringLiteral("ZEV_LAB");
@@ -50,25 +51,28 @@ void BM_HandleInput(benchmark::State &state)
 
     const QString text = bench::resultMessage();
     MessageDef md;
+    // The calls of one message, counted before the timed ones, which run without the journal.
     qint64 calls = 0;
     qint64 roundTrips = 0;
+    {
+        CallJournal journal(fx.connection);
+        md.HandleInput(text);
+        for (const Call &c : journal.calls)
+            calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
+        roundTrips = journal.calls.size();
+    }
     const floors::Clock::time_point start = floors::Clock::now();
     for (auto _ : state) {
         if (!md.HandleInput(text)) {
-            state.SkipWithError(qPrintable(fx.window.lines.join(QLatin1Char('\n'))));
+            state.SkipWithError(qPrintable(window.lines.join(QLatin1Char('\n'))));
             break;
         }
-        for (const Call &c : fx.journal.calls)
-            calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
-        roundTrips += fx.journal.calls.size();
-        fx.journal.clear();
     }
     const double rate = double(state.iterations()) / floors::secondsSince(start);
-    const double messages = double(qMax<qint64>(1, state.iterations()));
     // The floor: every round trip of a message (its transaction's included) at the bare round trip.
-    const double floorRate = 1.0 / (double(roundTrips) / messages * floors::roundTrip(fx.connection));
+    const double floorRate = 1.0 / (double(roundTrips) * floors::roundTrip(fx.connection));
     state.SetItemsProcessed(state.iterations());
-    state.counters["db calls/msg"] = double(calls) / messages;
+    state.counters["db calls/msg"] = double(calls);
     state.counters["floor msgs/s"] = floorRate;
     state.counters["ratio"] = rate / floorRate;
 }

@@ -35,6 +35,8 @@ void BM_OrderPass(benchmark::State &state)
     const int n = static_cast<int>(state.range(0));
     OrderFixture fx;
     addPendingBarcodes(fx.db, n);
+    // The program's frame as the start-up shows it: the activity window paints what the pass shows.
+    mdiMain::instance().showMaximized();
     frmMessageWindow &window = fx.window();
 
     qint64 orders = 0;
