@@ -309,8 +309,9 @@ void frmMessageWindow::FitToMainWindow()
 
 void frmMessageWindow::HoldPainting()
 {
-    if (m_frame->isActive())
+    if (m_held)
         return;
+    m_held = true;
     const QScreen *screen = rtbHL7->screen();
     const qreal rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
     rtbHL7->setUpdatesEnabled(false);
@@ -322,7 +323,9 @@ void frmMessageWindow::HoldPainting()
 // The frame has run: the box lays out and shows what it holds now, in one repaint.
 void frmMessageWindow::ReleasePainting()
 {
-    m_frame->stop();
+    if (!m_held)
+        return;
+    m_held = false;
     m_append.endEditBlock();
     rtbHL7->setUpdatesEnabled(true);
     if (m_scrollPending)
@@ -336,17 +339,16 @@ void frmMessageWindow::CaretToEnd()
     const QTextCursor caret = rtbHL7->textCursor();
     if (caret.position() == m_append.position() && !caret.hasSelection())
         return;
-    const bool held = m_frame->isActive();
-    if (held)
+    if (m_held)
         m_append.endEditBlock();
     rtbHL7->setTextCursor(m_append);
-    if (held)
+    if (m_held)
         m_append.beginEditBlock();
 }
 
 void frmMessageWindow::ScrollToEnd()
 {
-    m_scrollPending = m_frame->isActive();
+    m_scrollPending = m_held;
     if (!m_scrollPending)
         rtbHL7->ensureCursorVisible();
 }

@@ -214,7 +214,8 @@ private:
 
     QString m_text;
     QTextCursor m_append;       // writes at the end of the text box
-    QTimer *m_frame = nullptr;  // runs while the text box's layout and painting are held
+    QTimer *m_frame = nullptr;  // ends the frame for which the text box's layout and painting are held
+    bool m_held = false;
     bool m_scrollPending = false;
     // The addresses the client sockets reached: the host, from which results may come.
     QStringList m_hostAddresses;
