@@ -61,6 +61,8 @@ void BM_HandleInput(benchmark::State &state)
             calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
         roundTrips = journal.calls.size();
     }
+    // The round trip measured before and after the messages: it varies with what else the machine does.
+    const double before = floors::roundTrip(fx.connection);
     const floors::Clock::time_point start = floors::Clock::now();
     for (auto _ : state) {
         if (!md.HandleInput(text)) {
@@ -70,7 +72,7 @@ void BM_HandleInput(benchmark::State &state)
     }
     const double rate = double(state.iterations()) / floors::secondsSince(start);
     // The floor: every round trip of a message (its transaction's included) at the bare round trip.
-    const double floorRate = 1.0 / (double(roundTrips) * floors::roundTrip(fx.connection));
+    const double floorRate = 1.0 / (double(roundTrips) * (before + floors::roundTrip(fx.connection)) / 2);
     state.SetItemsProcessed(state.iterations());
     state.counters["db calls/msg"] = double(calls);
     state.counters["floor msgs/s"] = floorRate;

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace {
 
 // N barcodes of one patient, each with ALB, the profile PRO1 and BIL, all waiting for ZEV_LAB.
@@ -39,6 +41,13 @@ void BM_OrderPass(benchmark::State &state)
     mdiMain::instance().showMaximized();
     frmMessageWindow &window = fx.window();
 
+    // The floor's parts, measured before and after the passes: the disk's flushes vary with what
+    // else the machine does.
+    const QString bareFolder = fx.env.folder() + QStringLiteral("/bare");
+    const QByteArray order(1024, 'x');  // an order's size
+    const auto measureFloor = [&] { return std::pair{floors::roundTrip(fx.connection), floors::spool(bareFolder, order)}; };
+    const auto before = measureFloor();
+
     qint64 orders = 0;
     qint64 calls = 0;
     double seconds = 0;
@@ -63,9 +72,8 @@ void BM_OrderPass(benchmark::State &state)
         state.ResumeTiming();
     }
     const double callsPerOrder = double(calls) / double(qMax<qint64>(1, orders));
-    const QByteArray order = fx.requestFile(QStringLiteral("B1")).toLatin1();
-    const double floorSeconds = callsPerOrder * floors::roundTrip(fx.connection)
-                                + floors::spool(fx.env.folder() + QStringLiteral("/bare"), order);
+    const auto after = measureFloor();
+    const double floorSeconds = callsPerOrder * (before.first + after.first) / 2 + (before.second + after.second) / 2;
     const double rate = double(orders) / qMax(1e-9, seconds);
     state.counters["orders/s"] = rate;
     state.counters["db calls/order"] = callsPerOrder;
