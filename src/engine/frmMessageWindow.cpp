@@ -327,9 +327,10 @@ void frmMessageWindow::ReleasePainting()
         return;
     m_held = false;
     m_append.endEditBlock();
-    rtbHL7->setUpdatesEnabled(true);
+    // Scrolled while the box does not paint, so that the scroll copies nothing the repaint redoes.
     if (m_scrollPending)
         ScrollToEnd();
+    rtbHL7->setUpdatesEnabled(true);
 }
 
 // The caret follows the text added at the end by itself; it is put back there only when the
