@@ -1,8 +1,11 @@
 // The inbound side of the codec: how many result messages per second the line recognition and
 // parsing take, and how many HandleInput stores in the reference database, with the database
-// calls each message makes.
+// calls each message makes, beside the floor of those calls (their round trips at the bare round
+// trip through Connection, measured in the same run) and the ratio of the rate to it.
 #include "BenchMain.h"
+#include "Floors.h"
 #include "InboundFixture.h"
+#include "ResultMessage.h"
 
 #include "core/ProgramSettings.h"
 #include "core/modMain.h"
@@ -14,35 +17,9 @@
 
 namespace {
 
-constexpr int kResults = 20;
-
-QString testCode(int n) { return QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-// A full blood count as a workstation sends it: MSH, PID, ORC, OBR and twenty OBX, each with a note.
-QString resultMessage()
-{
-    QStringList lines{
-        QStringLiteral("\x0bMSH|^~\\&|ZEVLAB|LAB|PELMOR|PELMOR|20260105101500||ORU^R01|R0000000000001|P|2.3"),
-        QStringLiteral("PID|1||H0001|ALT01|Reyes^Maria^Santos^^MS||19800101|F|||12 Mabini St^^Manila||5550101"),
-        QStringLiteral("ORC|RE|12345|F12345||CM||||20260105091500|||VER01^Verifier||WARD3"),
-        QStringLiteral("OBR|1|12345|F12345|CBC^Complete blood count|||20260105090000|||||||20260105093000||DR01^Cruz"
-                       "||||||20260105101000|||F|||||||INTERP01||TECH01"),
-    };
-    for (int n = 1; n <= kResults; ++n) {
-        lines << QStringLiteral("OBX|%1|NM|%2^Analyte %1||%3|10\\S\\9/L|4.0^11.0^normal|N|||F|||20260105100000||"
-                                "TECH01^Technician|AUTO|ANALYSER1|20260105100500")
-                     .arg(n)
-                     .arg(testCode(n))
-                     .arg(n % 3 == 0 ? QStringLiteral(".%1").arg(n) : QString::number(n * 1.5));
-        lines << QStringLiteral("NTE|%1|L|Checked against the previous sample").arg(n);
-    }
-    lines << QStringLiteral("\x1c");
-    return lines.join(QLatin1Char('\r')) + QLatin1Char('\r');
-}
-
 void BM_ParseMessage(benchmark::State &state)
 {
-    const QStringList lines = resultMessage().split(QLatin1Char('\r'));
+    const QStringList lines = bench::resultMessage().split(QLatin1Char('\r'));
     MessageDef md;
     qint64 segments = 0;
     for (auto _ : state) {
@@ -65,31 +42,41 @@ void BM_HandleInput(benchmark::State &state)
         state.SkipWithError("no reference database: run bench/run.sh");
         return;
     }
-    InboundFixture fx;
-    fx.mapExam(QStringLiteral("E-CBC"), QStringLiteral("COMPLETE BLOOD COUNT"), QStringLiteral("ZEV_LAB"),
-               QStringLiteral("CBC"));
-    fx.addChargeSlip(QStringLiteral("12345"), QStringLiteral("CS001"), QStringLiteral("E-CBC"));
-    for (int n = 1; n <= kResults; ++n)
-        fx.mapExam(QStringLiteral("E-%1").arg(n), QStringLiteral("ANALYTE %1").arg(n), QStringLiteral("ZEV_LAB"),
-                   testCode(n));
+    OperatorDatabase fx;
+    ActivityRecorder window;
+    bench::addResultReferenceRows(fx.db);
     fx.connection.setCommandTimeout(120);
     strLISId = QStringLiteral("ZEV_LAB");
     strEmployeeCode = QStringLiteral("1001");
 
-    const QString text = resultMessage();
+    const QString text = bench::resultMessage();
     MessageDef md;
+    // The calls of one message, counted before the timed ones, which run without the journal.
     qint64 calls = 0;
+    qint64 roundTrips = 0;
+    {
+        CallJournal journal(fx.connection);
+        md.HandleInput(text);
+        for (const Call &c : journal.calls)
+            calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
+        roundTrips = journal.calls.size();
+    }
+    // The round trip measured before and after the messages: it varies with what else the machine does.
+    const double before = floors::roundTrip(fx.connection);
+    const floors::Clock::time_point start = floors::Clock::now();
     for (auto _ : state) {
         if (!md.HandleInput(text)) {
-            state.SkipWithError(qPrintable(fx.window.lines.join(QLatin1Char('\n'))));
+            state.SkipWithError(qPrintable(window.lines.join(QLatin1Char('\n'))));
             break;
         }
-        for (const Call &c : fx.journal.calls)
-            calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
-        fx.journal.clear();
     }
+    const double rate = double(state.iterations()) / floors::secondsSince(start);
+    // The floor: every round trip of a message (its transaction's included) at the bare round trip.
+    const double floorRate = 1.0 / (double(roundTrips) * (before + floors::roundTrip(fx.connection)) / 2);
     state.SetItemsProcessed(state.iterations());
-    state.counters["db calls/msg"] = double(calls) / double(qMax<qint64>(1, state.iterations()));
+    state.counters["db calls/msg"] = double(calls);
+    state.counters["floor msgs/s"] = floorRate;
+    state.counters["ratio"] = rate / floorRate;
 }
 BENCHMARK(BM_HandleInput)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

@@ -5,6 +5,10 @@
 -- Names are unquoted, so PostgreSQL folds them to lower case; only the result columns are quoted,
 -- under the spelling the callers use. Every argument arrives as a bound value; no function builds
 -- SQL text from its arguments.
+--
+-- The functions that run for every result line or every order and that the planner cannot inline
+-- into the calling statement (those that write) are PL/pgSQL: the server keeps the plans of their
+-- statements for the session, where an SQL body would be planned again at every call.
 
 -- ---------------------------------------------------------------------------------------------
 -- Reference data
@@ -550,9 +554,11 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE FUNCTION laboratory.Lab_Barcode_SaveInsFlag(p_lisid text, p_sample text, p_code text, p_note text DEFAULT '')
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
   INSERT INTO laboratory.tblabinstrumentflag (LISId, SampleId, Code, Note) VALUES (p_lisid, p_sample, p_code, p_note)
   ON CONFLICT (LISId, SampleId, Code, md5(Note)) DO NOTHING;
+END
 $$;
 
 CREATE FUNCTION laboratory.sp_InstrumentSaveDLHemaResult(
@@ -563,7 +569,8 @@ CREATE FUNCTION laboratory.sp_InstrumentSaveDLHemaResult(
   p_rangelow text, p_testcode text, p_obxsetid text, p_spare27 text, p_ordercode text, p_technician text,
   p_obrnotes text, p_obxnotes text, p_orcnotes text, p_observationdate text, p_sendingapp text,
   p_obrsetid text, p_receiveddate2 text, p_reportdate2 text, p_interpreter text)
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
   INSERT INTO laboratory.tblabinstrumentresult AS t (
     LISId, PatientName, SampleId, AnalysisDate, ExamName, Result, Unit, Spare08, Spare09, Spare10,
     AbnormalFlags, Probability, NatureOfAbnormalTest, RefNum, EmployeeCode, Spare16, VerifiedBy,
@@ -590,6 +597,7 @@ RETURNS void LANGUAGE sql AS $$
     ObrSetId = EXCLUDED.ObrSetId, SpecimenReceivedDate2 = EXCLUDED.SpecimenReceivedDate2,
     ResultsReportDate2 = EXCLUDED.ResultsReportDate2, PrincipalInterpreter = EXCLUDED.PrincipalInterpreter,
     UpdatedDate = getdate();
+END
 $$;
 
 -- ---------------------------------------------------------------------------------------------

@@ -34,10 +34,12 @@ CREATE TABLE station.tbglucoseresult (
 CREATE FUNCTION station.Nurse_SaveGlucoseResult(p_patientid text, p_ordernum text, p_result text, p_units text,
                                                 p_setid text, p_rangelow text DEFAULT '', p_observer text DEFAULT '',
                                                 p_note text DEFAULT '')
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
   INSERT INTO station.tbglucoseresult (PatientId, OrderNum, Result, Units, SetId, RangeLow, Observer, Note)
   VALUES (p_patientid, p_ordernum, p_result, p_units, p_setid, p_rangelow, p_observer, p_note)
   ON CONFLICT (PatientId, OrderNum, SetId) DO UPDATE
      SET Result = EXCLUDED.Result, Units = EXCLUDED.Units, RangeLow = EXCLUDED.RangeLow,
          Observer = EXCLUDED.Observer, Note = EXCLUDED.Note, UpdatedDate = getdate();
+END
 $$;

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSoundEffect>
 #include <QStyle>
 #include <QTextCursor>
@@ -129,6 +130,11 @@ frmMessageWindow::frmMessageWindow()
     rtbHL7->setFont(fixed);
     rtbHL7->setGeometry(0, px(570), px(9825), px(5025));
     rtbHL7->installEventFilter(this);
+    rtbHL7->setUndoRedoEnabled(false);  // read-only: an undo history would only grow
+    m_append = QTextCursor(rtbHL7->document());
+    m_frame = new QTimer(this);
+    m_frame->setSingleShot(true);
+    connect(m_frame, &QTimer::timeout, this, &frmMessageWindow::ReleasePainting);
 
     auto *picture = new ClickFrame(this);
     picture->setGeometry(0, 0, px(2805), px(3555));
@@ -301,27 +307,85 @@ void frmMessageWindow::FitToMainWindow()
 
 // ---- The activity text ----
 
-void frmMessageWindow::SetText(const QString &text)
+void frmMessageWindow::HoldPainting()
 {
-    const QString before = m_text;
-    m_text = text.size() > kTextLimit ? QString() : text;
-    // Appending adds to the end of the shown text; anything else shows the text anew.
-    if (!before.isEmpty() && m_text.startsWith(before) && !before.endsWith(QLatin1Char('\r'))) {
-        QTextCursor cursor(rtbHL7->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(MessageLayout::BoxText(m_text.mid(before.size())));
-    } else {
-        rtbHL7->setPlainText(MessageLayout::BoxText(m_text));
-    }
-    QTextCursor end = rtbHL7->textCursor();
-    end.movePosition(QTextCursor::End);
-    rtbHL7->setTextCursor(end);
-    rtbHL7->ensureCursorVisible();
+    if (m_held)
+        return;
+    m_held = true;
+    const QScreen *screen = rtbHL7->screen();
+    const qreal rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+    rtbHL7->setUpdatesEnabled(false);
+    // One edit of the document for the frame: the lines added meanwhile are laid out once, at its end.
+    m_append.beginEditBlock();
+    m_frame->start(qMax(1, qRound(1000 / rate)));
 }
 
+// The frame has run: the box lays out and shows what it holds now, in one repaint.
+void frmMessageWindow::ReleasePainting()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_append.endEditBlock();
+    // Scrolled while the box does not paint, so that the scroll copies nothing the repaint redoes.
+    if (m_scrollPending)
+        ScrollToEnd();
+    rtbHL7->setUpdatesEnabled(true);
+}
+
+// The caret follows the text added at the end by itself; it is put back there only when the
+// operator has placed it elsewhere.
+void frmMessageWindow::CaretToEnd()
+{
+    const QTextCursor caret = rtbHL7->textCursor();
+    if (caret.position() == m_append.position() && !caret.hasSelection())
+        return;
+    if (m_held)
+        m_append.endEditBlock();
+    rtbHL7->setTextCursor(m_append);
+    if (m_held)
+        m_append.beginEditBlock();
+}
+
+void frmMessageWindow::ScrollToEnd()
+{
+    m_scrollPending = m_held;
+    if (!m_scrollPending)
+        rtbHL7->ensureCursorVisible();
+}
+
+// The box takes the text; past the limit it is emptied at once, the line that crossed it with it.
+void frmMessageWindow::SetText(const QString &text)
+{
+    HoldPainting();
+    m_text = text.size() > kTextLimit ? QString() : text;
+    m_append.select(QTextCursor::Document);
+    m_append.insertText(MessageLayout::BoxText(m_text));
+    CaretToEnd();
+}
+
+// A line is added at the end of the box without laying out again what is above it.
 void frmMessageWindow::AppendLine(const QString &line)
 {
-    SetText(m_text.isEmpty() ? line : m_text + QStringLiteral("\r\n") + line);
+    if (m_text.isEmpty()) {
+        SetText(line);
+        return;
+    }
+    // The box shows line breaks for CR LF and for a CR alone; the added text starts with CR LF, so
+    // what it shows does not depend on the text before it.
+    const QString added = QStringLiteral("\r\n") + line;
+    if (m_text.size() + added.size() > kTextLimit) {
+        SetText(m_text + added);
+        return;
+    }
+    HoldPainting();
+    m_text += added;
+    // Placed without moving by lines: a move by lines would lay out the block it leaves.
+    const int end = rtbHL7->document()->characterCount() - 1;
+    if (m_append.position() != end)
+        m_append.setPosition(end);
+    m_append.insertText(MessageLayout::BoxText(added));
+    CaretToEnd();
 }
 
 void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &Message)
@@ -332,6 +396,7 @@ void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &M
     const qsizetype n = pieces.size() - 1;
     if (n == 0) {
         AppendLine(MsgSource + QLatin1Char(' ') + Message);
+        ScrollToEnd();
         return;
     }
     // Every piece followed by a CR is its own line; what follows the last CR is not shown. Other
@@ -349,6 +414,7 @@ void frmMessageWindow::DisplayMessage(const QString &MsgSource, const QString &M
             piece.remove(QLatin1Char('\n'));
         AppendLine(MsgSource + QLatin1Char(' ') + piece);
     }
+    ScrollToEnd();
 }
 
 // ---- Timers, warning and alarm ----

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTextCursor>
 #include <QVector>
 #include <QWidget>
 
@@ -160,6 +161,13 @@ private:
     void FitToMainWindow();
     void SetText(const QString &text);
     void AppendLine(const QString &line);
+    // The text box is laid out and repainted at most once per frame of the screen: changes made
+    // while a frame runs are held until its end, so a message of many lines, whose display
+    // processes events at every line, costs one layout of the new lines and one repaint.
+    void HoldPainting();
+    void ReleasePainting();
+    void CaretToEnd();
+    void ScrollToEnd();
     QTimer *NewTimer(const char *name, int productionMs);
 
     // Creates the elements up to position index of the per-workstation arrays (the sockets and the
@@ -205,6 +213,10 @@ private:
     static inline QSet<QString> m_taggedWhileUntagging;
 
     QString m_text;
+    QTextCursor m_append;       // writes at the end of the text box
+    QTimer *m_frame = nullptr;  // ends the frame for which the text box's layout and painting are held
+    bool m_held = false;
+    bool m_scrollPending = false;
     // The addresses the client sockets reached: the host, from which results may come.
     QStringList m_hostAddresses;
     // Listeners whose refused listen has been reported (once until they listen again).

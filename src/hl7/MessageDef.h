@@ -188,6 +188,18 @@ private:
     void SaveNote();
     void SaveResult(const QStringList &lines, qsizetype i, const QString &orcNotes, const QString &obrNotes);
     void SaveGlucoseResult(const QStringList &lines, qsizetype i);
+
+    // A time stamp of the OBR as formatDT gives it (style 3), formatted once per message: every OBX
+    // of the OBR repeats OBR-14 and OBR-22. A changed stamp, or an empty one (which formatDT fills
+    // with the server time), is formatted afresh.
+    struct FormattedStamp {
+        QString stamp;
+        QString text;
+        bool valid = false;
+    };
+    const QString &FormatOnce(FormattedStamp &kept, QString &stamp);
+    FormattedStamp m_received;
+    FormattedStamp m_reported;
 };
 
 MessageDef &objMessageDef();

@@ -103,6 +103,8 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
     // The end byte FS ends a segment as CR does: a peer that puts no CR before it must not leave
     // the FS in the last field.
     const QStringList lines = QString(LISData).replace(QLatin1Char(mllp::kEndBlock), QLatin1Char('\r')).split(QLatin1Char('\r'));
+    m_received = {};
+    m_reported = {};
     QPointer<platform::Connection> connection;
     bool began = false;
     // A reconnection that runs in a yield reopens the connection, or replaces the operator object
@@ -244,8 +246,8 @@ void MessageDef::SaveResult(const QStringList &lines, qsizetype i, const QString
     Clear_NTE();
     const QString obxNotes = CollectNotes(lines, i + 1);
 
-    const QString received = formatDT(obr[14], 3);
-    const QString reported = formatDT(obr[22], 3);
+    const QString &received = FormatOnce(m_received, obr[14]);
+    const QString &reported = FormatOnce(m_reported, obr[22]);
 
     SQLConnection().Execute(QStringLiteral("Laboratory..sp_InstrumentSaveDLHemaResult"),
                             {
@@ -289,6 +291,16 @@ void MessageDef::SaveResult(const QStringList &lines, qsizetype i, const QString
                                 obr[32],                                      // 38 principal result interpreter
                             });
     Clear_NTE();
+}
+
+const QString &MessageDef::FormatOnce(FormattedStamp &kept, QString &stamp)
+{
+    if (!kept.valid || stamp.isEmpty() || stamp != kept.stamp) {
+        kept.text = formatDT(stamp, 3);
+        kept.stamp = stamp;
+        kept.valid = true;
+    }
+    return kept.text;
 }
 
 // Only the glucose reading, set id "10", is stored; the notes after it are read for its comment.

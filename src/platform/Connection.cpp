@@ -66,18 +66,23 @@ QString OdbcConnectionString(const ServerSettings &settings)
            + odbcAttribute("PWD", settings.password, freeTds);
 }
 
-Recordset ReadAll(QSqlQuery &query)
+Recordset ReadAll(QSqlQuery &query, const QStringList *known)
 {
     QStringList columns;
     QVector<QVector<QVariant>> rows;
     if (query.isSelect()) {
-        const QSqlRecord rec = query.record();
-        for (int c = 0; c < rec.count(); ++c)
-            columns << rec.fieldName(c);
+        if (known) {
+            columns = *known;
+        } else {
+            const QSqlRecord rec = query.record();
+            for (int c = 0; c < rec.count(); ++c)
+                columns << rec.fieldName(c);
+        }
+        const int count = static_cast<int>(columns.size());
         while (query.next()) {
             QVector<QVariant> row;
-            row.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
+            row.reserve(count);
+            for (int c = 0; c < count; ++c)
                 row << query.value(c);
             rows << row;
         }
@@ -104,10 +109,7 @@ Connection::Connection(QObject *parent)
 
 Connection::~Connection() { Close(); }
 
-int Connection::State() const
-{
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen() ? 1 : 0;
-}
+int Connection::State() const { return m_db.isOpen() ? 1 : 0; }
 
 void Connection::requireOpen() const
 {
@@ -145,6 +147,7 @@ void Connection::Open(const ServerSettings &settings)
             QSqlDatabase::removeDatabase(m_name);
             throw e;
         }
+        m_db = db;
     }
     try {
         applySessionSettings();
@@ -158,7 +161,7 @@ void Connection::applySessionSettings()
 {
     if (m_provider != Provider::PostgreSQL)
         return;
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    QSqlQuery q(m_db);
     const QString schema = m_settings.database.trimmed().toLower();
     q.prepare(QStringLiteral("SELECT set_config('search_path', CASE WHEN ? = '' THEN 'public' "
                              "ELSE quote_ident(?) || ', public' END, false)"));
@@ -183,22 +186,20 @@ void Connection::Close()
 {
     m_statements.clear();
     m_inTransaction = false;
-    if (QSqlDatabase::contains(m_name)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
+    if (m_db.isValid())
+        m_db.close();
+    // The registry's connection goes only when no handle to it is left.
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
-    }
 }
 
 void Connection::BeginTrans()
 {
     requireOpen();
     Q_EMIT executing(QStringLiteral("BeginTrans"), {});
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.transaction())
-        throw sqlError(db.lastError(), QStringLiteral("BeginTrans"));
+    if (!m_db.transaction())
+        throw sqlError(m_db.lastError(), QStringLiteral("BeginTrans"));
     m_inTransaction = true;
 }
 
@@ -206,33 +207,36 @@ void Connection::CommitTrans()
 {
     requireOpen();
     Q_EMIT executing(QStringLiteral("CommitTrans"), {});
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
     m_inTransaction = false;
-    if (!db.commit())
-        throw sqlError(db.lastError(), QStringLiteral("CommitTrans"));
+    if (!m_db.commit())
+        throw sqlError(m_db.lastError(), QStringLiteral("CommitTrans"));
 }
 
 void Connection::RollbackTrans()
 {
     requireOpen();
     Q_EMIT executing(QStringLiteral("RollbackTrans"), {});
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
     m_inTransaction = false;
-    if (!db.rollback())
-        throw sqlError(db.lastError(), QStringLiteral("RollbackTrans"));
+    if (!m_db.rollback())
+        throw sqlError(m_db.lastError(), QStringLiteral("RollbackTrans"));
 }
 
-// Statements are prepared once per text and kept for the life of the open connection.
-QSqlQuery &Connection::prepared(const QString &text)
+// The text of a statement is rendered, and the statement prepared, at its first call only: the calls
+// of result storage and the order road repeat the same few statements all day.
+Connection::Statement &Connection::statement(const QString &source, int argCount, bool call)
 {
-    auto it = m_statements.find(text);
+    const StatementKey key{source, argCount, call};
+    auto it = m_statements.find(key);
     if (it != m_statements.end())
-        return **it;
-    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_name, false));
-    q->setForwardOnly(true);
-    if (!q->prepare(text))
-        throw sqlError(q->lastError(), text);
-    return *m_statements.insert(text, q).value();
+        return *it;
+    Statement s;
+    s.text = call ? SqlDialect::CallText(m_provider, source, argCount)
+                  : SqlDialect::CommandText(m_provider, source, argCount);
+    s.query = std::make_shared<QSqlQuery>(m_db);
+    s.query->setForwardOnly(true);
+    if (!s.query->prepare(s.text))
+        throw sqlError(s.query->lastError(), s.text);
+    return *m_statements.insert(key, s);
 }
 
 void Connection::run(QSqlQuery &query, const QString &text, const QVariantList &args)
@@ -249,10 +253,12 @@ Recordset Connection::OpenRecordset(const QString &source, const QVariantList &a
 {
     requireOpen();
     Q_EMIT executing(source, args);
-    const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
-    QSqlQuery &q = prepared(text);
-    run(q, text, args);
-    Recordset rs = ReadAll(q);
+    Statement &s = statement(source, static_cast<int>(args.size()), false);
+    QSqlQuery &q = *s.query;
+    run(q, s.text, args);
+    Recordset rs = ReadAll(q, s.columns ? &*s.columns : nullptr);
+    if (m_provider == Provider::PostgreSQL && !s.columns && q.isSelect())
+        s.columns = rs.columns();
     q.finish();
     return rs;
 }
@@ -261,10 +267,9 @@ void Connection::Execute(const QString &source, const QVariantList &args)
 {
     requireOpen();
     Q_EMIT executing(source, args);
-    const QString text = SqlDialect::CommandText(m_provider, source, static_cast<int>(args.size()));
-    QSqlQuery &q = prepared(text);
-    run(q, text, args);
-    q.finish();
+    const Statement &s = statement(source, static_cast<int>(args.size()), false);
+    run(*s.query, s.text, args);
+    s.query->finish();
 }
 
 void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &params)
@@ -283,9 +288,9 @@ void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &para
 
     if (m_provider == Provider::PostgreSQL) {
         // The reference database returns output parameters as the columns of one row.
-        const QString text = SqlDialect::CallText(m_provider, procedure, static_cast<int>(inputs.size()));
-        QSqlQuery &q = prepared(text);
-        run(q, text, inputs);
+        const Statement &s = statement(procedure, static_cast<int>(inputs.size()), true);
+        QSqlQuery &q = *s.query;
+        run(q, s.text, inputs);
         const bool hasRow = q.isSelect() && q.next();
         const QSqlRecord rec = q.record();
         for (Parameter &p : params) {
@@ -301,8 +306,7 @@ void Connection::ExecuteCommand(const QString &procedure, QList<Parameter> &para
         return;
     }
 
-    const QString text = SqlDialect::CallText(m_provider, procedure, static_cast<int>(params.size()));
-    QSqlQuery &q = prepared(text);
+    QSqlQuery &q = *statement(procedure, static_cast<int>(params.size()), true).query;
     for (int i = 0; i < params.size(); ++i) {
         if (params[i].output)
             q.bindValue(i, params[i].value.isValid() ? params[i].value : QVariant(QMetaType::fromType<int>()), QSql::Out);

@@ -5,11 +5,13 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -80,18 +82,42 @@ Q_SIGNALS:
     void executing(const QString &source, const QVariantList &args);
 
 private:
-    QSqlQuery &prepared(const QString &text);
+    // A statement as the server runs it: its text rendered for the provider and prepared once, both
+    // kept for the life of the open connection.
+    struct Statement {
+        QString text;
+        std::shared_ptr<QSqlQuery> query;
+        // The columns of its rows, read from its first result. PostgreSQL fixes the row shape of a
+        // prepared statement (a changed shape fails the statement), so later results reuse them;
+        // a SQL Server procedure may answer with other columns from call to call.
+        std::optional<QStringList> columns;
+    };
+    // What a call names: a procedure or query with its number of arguments, rendered as a command
+    // (CommandText) or as a procedure call (CallText).
+    struct StatementKey {
+        QString source;
+        int argCount = 0;
+        bool call = false;
+        bool operator==(const StatementKey &other) const = default;
+        friend size_t qHash(const StatementKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.source, key.argCount, key.call);
+        }
+    };
+    Statement &statement(const QString &source, int argCount, bool call);
     void run(QSqlQuery &query, const QString &text, const QVariantList &args);
     void applySessionSettings();
+    // Once per call: the handle is kept, so no look-up in the driver's registry of connections.
     void requireOpen() const;
 
     QString m_name;
+    QSqlDatabase m_db;  // the open connection's handle; invalid while closed
     Provider m_provider = Provider::PostgreSQL;
     ServerSettings m_settings;
     int m_commandTimeout = 30;
     int m_cursorLocation = 2;
     bool m_inTransaction = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<StatementKey, Statement> m_statements;
 };
 
 // The ODBC connection text of a SQL Server connection. Every value is braced, so ";", "=" and quotes
@@ -99,8 +125,8 @@ private:
 // FreeTDS) is refused with an Error.
 QString OdbcConnectionString(const ServerSettings &settings);
 
-// Every row of an executed query.
-Recordset ReadAll(QSqlQuery &query);
+// Every row of an executed query; with columns, the names of its columns as known already.
+Recordset ReadAll(QSqlQuery &query, const QStringList *columns = nullptr);
 
 // Text for a NULL-free argument: a null QString is sent as "", not as NULL; QVariant() is NULL.
 QVariant bindValue(const QVariant &arg);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -47,6 +48,21 @@ struct World {
 };
 
 const QString S = QStringLiteral("S");
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 class TestMessageWindow : public QObject {
@@ -135,6 +151,31 @@ private Q_SLOTS:
         QVERIFY(win.Text().endsWith(QStringLiteral("S single")));
         QCoreApplication::processEvents();
         QVERIFY(win.Text().endsWith(QStringLiteral("T late")));
+    }
+
+    // A message of many lines processes events at every line; the box shown on the screen is
+    // still painted at most once per frame of the screen, not once per line, and in the end it
+    // shows the message's last line.
+    void aMessageOfManyLinesIsPaintedOncePerFrame()
+    {
+        World w;
+        frmMessageWindow &win = w.window();
+        mdiMain::instance().showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&mdiMain::instance()));
+        QTRY_VERIFY(win.rtbHL7->isVisible());
+        QTest::qWait(50);
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i)
+            lines << QStringLiteral("OBX|%1|NM|T%1^Analyte %1||%1.5|10\\S\\9/L|4.0^11.0^normal|N|||F").arg(i);
+        PaintCounter paints(win.rtbHL7->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        win.DisplayMessage(S, lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+        const qint64 frames = clock.elapsed() / 16 + 2;
+        QVERIFY2(paints.count <= frames, qPrintable(QStringLiteral("%1 paints in %2 frames").arg(paints.count).arg(frames)));
+        QCOMPARE(win.Text().count(QStringLiteral("\r\n")), 79);
+        QTRY_VERIFY(paints.count > 0);
+        QVERIFY(win.rtbHL7->viewport()->rect().contains(win.rtbHL7->cursorRect()));
     }
 
     void aWindowUnloadedDuringTheLinesStopsShowing()
