@@ -10,16 +10,17 @@
 #include "platform/Error.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QCryptographicHash>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 using ProgramName::kSource;
@@ -110,28 +111,71 @@ void syncFolder(const QString &folder)
     }
 }
 
-// Writes bytes to a temporary file in the folder (its name does not end in ".hl7", so no poll
-// lists it), flushes it to disk and renames it to the first free name nameFor(0), nameFor(1), ...;
-// with replace, nameFor(0) is taken whether it exists or not. Returns the final path.
+// A temporary file of its own in the folder, opened for writing: a name that ends in ".tmp" (no
+// poll lists it), created as an ordinary file that the process's file mask leaves readable to
+// whoever reads the folder (in file mode the workstation picks the order up).
+class TempFile {
+public:
+    explicit TempFile(const QString &folder)
+    {
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_path = QFile::encodeName(
+                inFolder(folder, QStringLiteral(".quorvel-%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                        QLatin1Char('0'))));
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                throw FileError(errno);
+        }
+        if (m_fd < 0)
+            throw FileError(EEXIST);
+    }
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_placed)
+            ::unlink(m_path.constData());
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    // Writes the bytes, flushes them to disk and closes the file.
+    void writeAndSync(const QByteArray &bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw FileError(n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+        if (::fsync(m_fd) != 0)
+            throw FileError(errno);
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            throw FileError(errno);
+    }
+    const QByteArray &path() const { return m_path; }
+    void placed() { m_placed = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_placed = false;
+};
+
+// Writes bytes to a temporary file in the folder, flushes it to disk and renames it to the first
+// free name nameFor(0), nameFor(1), ...; with replace, nameFor(0) is taken whether it exists or
+// not. Returns the final path.
 template <typename NameFor>
 QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameFor, bool replace)
 {
     if (!QFileInfo(folder).isDir())
         throw FileError(ENOENT);
-    QTemporaryFile temp(inFolder(folder, QStringLiteral(".quorvel-XXXXXX.tmp")));
-    if (!temp.open())
-        throw FileError(errno);
-    // A temporary file is private to its owner; the placed file is an ordinary one, readable by
-    // whoever reads the folder (in file mode the workstation picks it up).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(temp.handle(), 0666 & ~mask) != 0)
-        throw FileError(errno);
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        throw FileError(errno);
-    if (::fsync(temp.handle()) != 0)
-        throw FileError(errno);
-    const QByteArray from = QFile::encodeName(temp.fileName());
+    TempFile temp(folder);
+    temp.writeAndSync(bytes);
+    const QByteArray &from = temp.path();
     for (int n = 0; n < 10000; ++n) {
         const QString path = inFolder(folder, nameFor(n));
         const QByteArray to = QFile::encodeName(path);
@@ -151,7 +195,7 @@ QString placeWhole(const QString &folder, const QByteArray &bytes, NameFor nameF
         }
         if (rc != 0)
             throw FileError(errno);
-        temp.setAutoRemove(false);
+        temp.placed();
         syncFolder(folder);
         return path;
     }

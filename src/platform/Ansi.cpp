@@ -31,21 +31,27 @@ int ansiCode(QChar c)
     return '?';
 }
 
+// One character a byte: the texts are written into their place, not appended one by one (logs and
+// result files are converted whole at every record).
 QByteArray toAnsi(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        out.append(static_cast<char>(ansiCode(c)));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *to++ = static_cast<char>(u < 0x80 ? u : ansiCode(c));
+    }
     return out;
 }
 
 QString fromAnsi(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out.append(ansiChar(static_cast<unsigned char>(b)));
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *to++ = u < 0x80 ? QChar(char16_t(u)) : ansiChar(u);
+    }
     return out;
 }
 
