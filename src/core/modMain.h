@@ -4,11 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace platform {
-class Recordset;
-}
-
-// The program's main module: the start-up procedure and its globals, and the formula hook.
+// The program's main module: the start-up procedure and its globals.
 
 // ---- Start-up procedure and its globals ----
 
@@ -41,14 +37,3 @@ StartupResult Main();
 
 // The ProgID of the log-in library's operator object.
 inline const QString kCurrentUserProgId = QStringLiteral("Quorvel_User.clsCurrentUser");
-
-
-// ---- Formula hook ----
-
-// Runs an operator's field formula over the patient-info row: the formula is wrapped into the
-// VBScript function FormatElement, which sees the row as Lab and returns what the formula leaves
-// in Formula. A blank formula gives the empty text and runs nothing. A fresh script engine serves
-// every call, so nothing one formula defines reaches the next. Script errors are raised to the
-// caller with their number, source and description.
-QVariant RunFormatElement(platform::Recordset &Lab, const QString &Formula);
-

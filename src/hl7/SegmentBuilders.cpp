@@ -1,5 +1,6 @@
 #include "SegmentBuilders.h"
 
+#include "FormulaHook.h"
 #include "MessageDef.h"
 
 #include "core/ActivityWindow.h"

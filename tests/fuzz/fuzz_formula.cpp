@@ -1,7 +1,7 @@
 // Any text as an operator's field formula, run as the segment builders run it over a patient row.
 // The interpreter must stop every formula within its own limits of time, depth and memory, with a
 // run-time error at worst: a crash, a hang or unbounded memory is a finding.
-#include "core/modMain.h"
+#include "hl7/FormulaHook.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"

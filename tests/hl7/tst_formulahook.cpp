@@ -1,4 +1,4 @@
-#include "core/modMain.h"
+#include "hl7/FormulaHook.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Recordset.h"
