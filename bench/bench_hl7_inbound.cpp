@@ -51,12 +51,14 @@ void BM_HandleInput(benchmark::State &state)
 
     const QString text = bench::resultMessage();
     MessageDef md;
+    // The message holds no acknowledgement.
+    const MessageDef::AcknowledgementActions acknowledgements{[](const QString &) {}, [](const QString &) {}};
     // The calls of one message, counted before the timed ones, which run without the journal.
     qint64 calls = 0;
     qint64 roundTrips = 0;
     {
         CallJournal journal(fx.connection);
-        md.HandleInput(text);
+        md.HandleInput(text, acknowledgements);
         for (const Call &c : journal.calls)
             calls += c.source.endsWith(QLatin1String("Trans")) ? 0 : 1;
         roundTrips = journal.calls.size();
@@ -65,7 +67,7 @@ void BM_HandleInput(benchmark::State &state)
     const double before = floors::roundTrip(fx.connection);
     const floors::Clock::time_point start = floors::Clock::now();
     for (auto _ : state) {
-        if (!md.HandleInput(text)) {
+        if (!md.HandleInput(text, acknowledgements)) {
             state.SkipWithError(qPrintable(window.lines.join(QLatin1Char('\n'))));
             break;
         }

@@ -197,7 +197,7 @@ void BM_ResultPoll(benchmark::State &state)
         fx.journal.clear();
         start = floors::Clock::now();
         for (int i = 0; i < kPollFiles; ++i)
-            objMessageDef().HandleInput(text);
+            objMessageDef().HandleInput(text, frmMessageWindow::Acknowledgements());
         handleSeconds += floors::secondsSince(start);
         calls += fx.journal.calls.size();
         roundTrip += floors::roundTrip(fx.connection, 1000);

@@ -28,8 +28,6 @@ public:
     void SetAlarm(bool) override {}
     void Show_Warning_Symbol(bool) override {}
     void StartReconnectServer() override {}
-    void TagOrder(const QString &) override {}
-    void ResendOrder(const QString &) override {}
 };
 } // namespace
 

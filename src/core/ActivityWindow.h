@@ -21,8 +21,6 @@ public:
     virtual void SetAlarm(bool on) = 0;                 // the alarm timer tmrAlarm on or off
     virtual void Show_Warning_Symbol(bool show) = 0;    // the blinking warning picture
     virtual void StartReconnectServer() = 0;            // the database reconnect timer tmrReconnectServer on
-    virtual void TagOrder(const QString &msgCtrlId) = 0;     // an order acknowledged (AA, CA)
-    virtual void ResendOrder(const QString &msgCtrlId) = 0;  // an order refused (AE, CE): build and send again
     // The workstation connections, for the main window's Connect, Disconnect and refused exit.
     virtual void getLISWorkStations() {}
     virtual void DisconnectToWorkStation() {}

@@ -3,6 +3,7 @@
 #include "FileListBox.h"
 
 #include "core/ActivityWindow.h"
+#include "hl7/MessageDef.h"
 
 #include <QPointer>
 #include <QSet>
@@ -94,10 +95,13 @@ public:
     void StartReconnectServer() override;
     // Tags the order sent under the id (inside result storage, within its transaction) and, once
     // the database counts it received, removes its copy in socket mode.
-    void TagOrder(const QString &MsgCtrlID) override;
+    virtual void TagOrder(const QString &MsgCtrlID);
     // Rebuilds the order sent under the id (MSH with a new id, PID, ORC, one OBR per request row)
     // and delivers it again. Database errors go to the caller.
-    void ResendOrder(const QString &MsgCtrlID) override;
+    virtual void ResendOrder(const QString &MsgCtrlID);
+    // The acknowledgement actions result storage is handed: TagOrder and ResendOrder of the
+    // process's activity window (a window loaded anew while a message is stored takes them over).
+    static MessageDef::AcknowledgementActions Acknowledgements();
     // Takes the tag off the order sent under the id.
     void UntagOrder(const QString &MsgCtrlID);
 

@@ -29,6 +29,11 @@ constexpr qint16 kUntagTicks = 30;
 
 // ---- Tagging ----
 
+MessageDef::AcknowledgementActions frmMessageWindow::Acknowledgements()
+{
+    return {[](const QString &id) { Instance().TagOrder(id); }, [](const QString &id) { Instance().ResendOrder(id); }};
+}
+
 void frmMessageWindow::TagOrder(const QString &MsgCtrlID)
 {
     platform::Connection &db = SQLConnection();

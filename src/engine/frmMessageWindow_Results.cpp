@@ -178,7 +178,7 @@ void frmMessageWindow::ReadHL7File()
             text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
             text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
             text.replace(QLatin1Char('\''), QLatin1Char('`'));
-            if (!objMessageDef().HandleInput(text))
+            if (!objMessageDef().HandleInput(text, Acknowledgements()))
                 continue;  // it has reported its error; the file is read again at the next tick
 
             // Stored and committed: from here on only its removal may be tried again.

@@ -175,15 +175,23 @@ private:
 
     // ---- Inbound: result storage ----
 public:
+    // What becomes of an acknowledgement the message holds: its caller's actions on the order sent
+    // under the MSA-2 id, run inside the message's transaction (an error they raise rolls the
+    // message back).
+    struct AcknowledgementActions {
+        std::function<void(const QString &MsgCtrlID)> TagOrder;     // AA and CA
+        std::function<void(const QString &MsgCtrlID)> ResendOrder;  // AE and CE
+    };
+
     // Applies one inbound message in one transaction: results, notes and acknowledgements.
     // False after an error, which has been rolled back, shown and logged.
-    bool HandleInput(const QString &LISData);
+    bool HandleInput(const QString &LISData, const AcknowledgementActions &acknowledgements);
     // The same for the point-of-care glucose mode (LIS id "GLUC-POCT").
-    bool HandleInputPOCT(const QString &LISData);
+    bool HandleInputPOCT(const QString &LISData, const AcknowledgementActions &acknowledgements);
 
 private:
     enum class ResultMode { Laboratory, Glucose };
-    bool ApplyMessage(const QString &LISData, ResultMode mode);
+    bool ApplyMessage(const QString &LISData, ResultMode mode, const AcknowledgementActions &acknowledgements);
     QString CollectNotes(const QStringList &lines, qsizetype from);
     void SaveNote();
     void SaveResult(const QStringList &lines, qsizetype i, const QString &orcNotes, const QString &obrNotes);

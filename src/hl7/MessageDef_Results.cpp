@@ -80,16 +80,19 @@ void AfterResultCommit(std::function<void()> action)
         action();
 }
 
-bool MessageDef::HandleInput(const QString &LISData)
+bool MessageDef::HandleInput(const QString &LISData, const AcknowledgementActions &acknowledgements)
 {
     if (strLISId == kGlucoseLISId)
-        return HandleInputPOCT(LISData);
-    return ApplyMessage(LISData, ResultMode::Laboratory);
+        return HandleInputPOCT(LISData, acknowledgements);
+    return ApplyMessage(LISData, ResultMode::Laboratory, acknowledgements);
 }
 
-bool MessageDef::HandleInputPOCT(const QString &LISData) { return ApplyMessage(LISData, ResultMode::Glucose); }
+bool MessageDef::HandleInputPOCT(const QString &LISData, const AcknowledgementActions &acknowledgements)
+{
+    return ApplyMessage(LISData, ResultMode::Glucose, acknowledgements);
+}
 
-bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
+bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode, const AcknowledgementActions &acknowledgements)
 {
     // A message stored in a yield of another one would share its transaction on the one
     // connection: its commit would take the other's lines along half applied, and its end would
@@ -136,9 +139,9 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode)
                     const QString code = m_records[segMSA][1];
                     const QString msgCtrlId = m_records[segMSA][2];
                     if (code == QLatin1String("AE") || code == QLatin1String("CE"))
-                        MessageWindow().ResendOrder(msgCtrlId);
+                        acknowledgements.ResendOrder(msgCtrlId);
                     else if (code == QLatin1String("AA") || code == QLatin1String("CA"))
-                        MessageWindow().TagOrder(msgCtrlId);
+                        acknowledgements.TagOrder(msgCtrlId);
                     break;
                 }
                 case segNTE: SaveNote(); break;

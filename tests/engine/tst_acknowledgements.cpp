@@ -184,12 +184,13 @@ private Q_SLOTS:
         fx.failNotes();
         fx.window();
 
-        QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), id, kFailingNote)));
+        QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), id, kFailingNote),
+                                             frmMessageWindow::Acknowledgements()));
         QCOMPARE(TaggingWindow::tagged, QStringList{id});
         QCOMPARE(fx.received(QStringLiteral("B1")), QStringLiteral("N"));
         QVERIFY(fx.copyExists(QStringLiteral("B1")));
 
-        QVERIFY(objMessageDef().HandleInput(ackOf(QStringLiteral("CA"), id)));
+        QVERIFY(objMessageDef().HandleInput(ackOf(QStringLiteral("CA"), id), frmMessageWindow::Acknowledgements()));
         QCOMPARE(fx.received(QStringLiteral("B1")), QStringLiteral("Y"));
         QVERIFY(!fx.copyExists(QStringLiteral("B1")));
         // Only the rolled-back note was reported.
@@ -298,7 +299,8 @@ private Q_SLOTS:
                 insideStorage += ResultTransactionOpen() ? 1 : 0;
                 fx.tickUntag();
             });
-            QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), QStringLiteral("C9"), kFailingNote)));
+            QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), QStringLiteral("C9"), kFailingNote),
+                                                 frmMessageWindow::Acknowledgements()));
         }
         QVERIFY(insideStorage > 0);
         QVERIFY(fx.notices(9).isEmpty());
@@ -330,7 +332,8 @@ private Q_SLOTS:
         {
             EveryYield ack([&] {
                 if (!acknowledged)
-                    acknowledged = objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), QStringLiteral("CB2")));
+                    acknowledged = objMessageDef().HandleInput(ackOf(QStringLiteral("AA"), QStringLiteral("CB2")),
+                                                               frmMessageWindow::Acknowledgements());
             });
             fx.tickUntag();
         }
@@ -436,13 +439,15 @@ private Q_SLOTS:
         strRequestDir = fx.requestDir + QStringLiteral("/missing");
         fx.window();
 
-        QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AE"), QStringLiteral("C5"))));
+        QVERIFY(!objMessageDef().HandleInput(ackOf(QStringLiteral("AE"), QStringLiteral("C5")),
+                                             frmMessageWindow::Acknowledgements()));
         QVERIFY(fx.saved().isEmpty());
         QVERIFY(fx.notices(4).isEmpty());
         QVERIFY(logText(LogError).contains(QStringLiteral("The refused order B1 could not be written again.")));
 
         strRequestDir = fx.requestDir;
-        QVERIFY(objMessageDef().HandleInput(ackOf(QStringLiteral("CE"), QStringLiteral("C5"))));
+        QVERIFY(objMessageDef().HandleInput(ackOf(QStringLiteral("CE"), QStringLiteral("C5")),
+                                            frmMessageWindow::Acknowledgements()));
         QCOMPARE(fx.saved().size(), 1);
         QVERIFY(fx.requestFile(QStringLiteral("B1")).startsWith(QStringLiteral("MSH|")));
         QCOMPARE(lastMsgCtrlId(fx, QStringLiteral("B1")), mshId(fx.requestFile(QStringLiteral("B1"))));

@@ -294,7 +294,8 @@ private Q_SLOTS:
                     fx.window().tmrGetRequests_Timer();
                 }
             });
-            QVERIFY(objMessageDef().HandleInput(QStringLiteral("MSH|^~\\&|ZEV|ZEV_LAB|||||ACK|A1|P|2.3\rMSA|AA|X1\r")));
+            QVERIFY(objMessageDef().HandleInput(QStringLiteral("MSH|^~\\&|ZEV|ZEV_LAB|||||ACK|A1|P|2.3\rMSA|AA|X1\r"),
+                                                frmMessageWindow::Acknowledgements()));
         }
         QVERIFY(attempts > 0);
         QVERIFY(fx.notices(10).isEmpty());

@@ -438,7 +438,8 @@ private Q_SLOTS:
             if (source == kSaveResult && nested++ == 0)
                 tick();
         };
-        QVERIFY(objMessageDef().HandleInput(QString::fromLatin1(resultFile("70012", "WBC"))));
+        QVERIFY(objMessageDef().HandleInput(QString::fromLatin1(resultFile("70012", "WBC")),
+                                            frmMessageWindow::Acknowledgements()));
         QCOMPARE(nested, 1);
         QCOMPARE(stored.value("70011"), 0);
         QCOMPARE(inboundFiles(), QStringList{"h.hl7"});

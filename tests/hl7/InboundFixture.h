@@ -7,6 +7,7 @@
 
 #include "core/ActivityWindow.h"
 #include "core/CurrentUser.h"
+#include "hl7/MessageDef.h"
 
 #include "platform/Connection.h"
 #include "platform/Error.h"
@@ -52,6 +53,13 @@ public:
         for (const Call &c : journal.calls)
             s << c.source;
         return s;
+    }
+
+    // The acknowledgement actions result storage is handed: the recording window's follow-up.
+    MessageDef::AcknowledgementActions acknowledgements()
+    {
+        return {[this](const QString &id) { window.TagOrder(id); },
+                [this](const QString &id) { window.ResendOrder(id); }};
     }
 
     ActivityRecorder window;

@@ -98,7 +98,7 @@ private Q_SLOTS:
                        "OBX|1|NM|WBC^White cells||.5|10\\S\\9/L|4.0^11.0^normal|H|P|N|F|||20260105103000||OBS1^Dr",
                        "NTE|1||obx comment 1", "NTE|1||obx comment 2",
                        "OBX|2|NM|XYZ||7|mmol/L|3.5-5.0|L|||||||| ", "NTE|9|| ", "\x1c"});
-        QVERIFY(md.HandleInput(text));
+        QVERIFY(md.HandleInput(text, fx->acknowledgements()));
 
         const QList<Call> results = fx->callsOf(kSaveResult);
         QCOMPARE(results.size(), 2);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         // the patient and the order records of the first; the notes start empty again.
         fx->journal.clear();
         QVERIFY(md.HandleInput(message({msh(QStringLiteral("R0002")), seg("OBR", {{1, "1"}, {2, "777"}, {4, "CBC"}})})
-                               + QStringLiteral("OBX|1|NM|WBC||6.1")));
+                               + QStringLiteral("OBX|1|NM|WBC||6.1"), fx->acknowledgements()));
         const QList<Call> again = fx->callsOf(kSaveResult);
         QCOMPARE(again.size(), 1);
         QCOMPARE(again[0].args[1], QStringLiteral("Reyes, Maria Santos"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
                                       "OBR|2|600||CBC",
                                       "OBX|3|NM|PLT||250"})
                              + QStringLiteral("NTE|3||last");
-        const bool applied = md.HandleInput(text);
+        const bool applied = md.HandleInput(text, fx->acknowledgements());
         fx->db.setServerTime(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9)));
         QVERIFY(applied);
 
@@ -233,7 +233,8 @@ private Q_SLOTS:
         QFETCH(QString, pid5);
         QFETCH(QString, name);
         MessageDef md;
-        QVERIFY(md.HandleInput(message({seg("PID", {{5, pid5}}), "OBR|1|5|", "OBX|1|NM|WBC||1"})));
+        QVERIFY(md.HandleInput(message({seg("PID", {{5, pid5}}), "OBR|1|5|", "OBX|1|NM|WBC||1"}),
+                               fx->acknowledgements()));
         QCOMPARE(fx->callsOf(kSaveResult).value(0).args.value(1), name);
     }
 
@@ -255,7 +256,8 @@ private Q_SLOTS:
         QFETCH(QString, placer);
         QFETCH(QString, sample);
         MessageDef md;
-        QVERIFY(md.HandleInput(message({seg("OBR", {{2, placer}, {4, "CBC"}}), "NTE|1||note"})));
+        QVERIFY(md.HandleInput(message({seg("OBR", {{2, placer}, {4, "CBC"}}), "NTE|1||note"}),
+                               fx->acknowledgements()));
         QCOMPARE(fx->callsOf(kSaveFlag).value(0).args, (QStringList{"ZEV_LAB", sample, "CBC", "note"}));
     }
 
@@ -280,7 +282,8 @@ private Q_SLOTS:
         MessageDef md;
         bool openDuringFollowUp = false;
         fx->window.onFollowUp = [&](const QString &, const QString &) { openDuringFollowUp = ResultTransactionOpen(); };
-        QVERIFY(md.HandleInput(QStringLiteral("\x0b") + message({msh("A1"), "MSA|" + code + "|C0000000000042", "\x1c"})));
+        QVERIFY(md.HandleInput(QStringLiteral("\x0b") + message({msh("A1"), "MSA|" + code + "|C0000000000042", "\x1c"}),
+                               fx->acknowledgements()));
         QCOMPARE(fx->window.tagged, tagged);
         QCOMPARE(fx->window.resent, resent);
         QCOMPARE(openDuringFollowUp, !tagged.isEmpty() || !resent.isEmpty());
@@ -302,7 +305,7 @@ private Q_SLOTS:
         MessageDef md;
         for (const QString &text : {QStringLiteral("MSH|^~\\&|Z\nOBX|10|NM|WBC||5"), QString()}) {
             fx->journal.clear();
-            QVERIFY(md.HandleInput(text));
+            QVERIFY(md.HandleInput(text, fx->acknowledgements()));
             QCOMPARE(fx->sources(), (QStringList{"BeginTrans", "CommitTrans"}));
             QVERIFY(!md.bolHasMSH && !md.bolHasOBX);
         }
@@ -329,7 +332,7 @@ private Q_SLOTS:
                 SQLConnection().Execute(kSaveFlag, {"ZEV_LAB", "TAGGED", "YIELD", "other handler"});
             },
             Qt::QueuedConnection);
-        QVERIFY(!md.HandleInput(text));
+        QVERIFY(!md.HandleInput(text, fx->acknowledgements()));
         QVERIFY(openInYield);
 
         const QString sample9001 = QStringLiteral("SampleId IN ('9001', '00009001', 'TAGGED')");
@@ -351,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(md.Field(MessageDef::segOBX, MessageDef::obxTestCode), QStringLiteral("REFUSED"));
 
         fx->db.exec(QStringLiteral("ALTER TABLE laboratory.tblabinstrumentresult DISABLE TRIGGER t_refuse"));
-        QVERIFY(md.HandleInput(text));
+        QVERIFY(md.HandleInput(text, fx->acknowledgements()));
         fx->db.exec(QStringLiteral("ALTER TABLE laboratory.tblabinstrumentresult ENABLE TRIGGER t_refuse"));
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE " + sample9001), 4);
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentflag WHERE " + sample9001), 3);
@@ -380,7 +383,8 @@ private Q_SLOTS:
                 fx->connection.Open(fx->db.settings());
         };
         const bool applied = md.HandleInput(
-            message({seg("OBR", {{2, "9100"}, {4, "CBC"}}), "OBX|1|NM|WBC||5", "MSA|AA|C1", "OBX|2|NM|HGB||14"}));
+            message({seg("OBR", {{2, "9100"}, {4, "CBC"}}), "OBX|1|NM|WBC||5", "MSA|AA|C1", "OBX|2|NM|HGB||14"}),
+           fx->acknowledgements());
         objCurrentUser = &fx->op;
         QVERIFY(!applied);
         QVERIFY(!fx->connection.InTransaction());
@@ -398,9 +402,11 @@ private Q_SLOTS:
         bool innerApplied = true, followedUp = false;
         fx->window.onFollowUp = [&](const QString &, const QString &) {
             AfterResultCommit([&] { followedUp = true; });
-            innerApplied = md.HandleInput(message({seg("OBR", {{2, "9200"}, {4, "CBC"}}), "OBX|1|NM|WBC||5"}));
+            innerApplied = md.HandleInput(message({seg("OBR", {{2, "9200"}, {4, "CBC"}}), "OBX|1|NM|WBC||5"}),
+                                          fx->acknowledgements());
         };
-        QVERIFY(md.HandleInput(message({seg("OBR", {{2, "9201"}, {4, "CBC"}}), "MSA|AA|C3", "OBX|1|NM|HGB||14"})));
+        QVERIFY(md.HandleInput(message({seg("OBR", {{2, "9201"}, {4, "CBC"}}), "MSA|AA|C3", "OBX|1|NM|HGB||14"}),
+                               fx->acknowledgements()));
         QVERIFY(!innerApplied);
         QVERIFY(followedUp);
         QCOMPARE(count("SELECT count(*) FROM laboratory.tblabinstrumentresult WHERE SampleId = '9201'"), 1);
@@ -413,7 +419,7 @@ private Q_SLOTS:
     {
         objCurrentUser = nullptr;
         MessageDef md;
-        QVERIFY(!md.HandleInput(message({"OBX|1|NM|WBC||5"})));
+        QVERIFY(!md.HandleInput(message({"OBX|1|NM|WBC||5"}), fx->acknowledgements()));
         objCurrentUser = &fx->op;
         QVERIFY(fx->journal.calls.isEmpty());
         QCOMPARE(fx->window.lines, QStringList{"QUORVEL: Object variable or With block variable not set"});
@@ -442,7 +448,7 @@ private Q_SLOTS:
             seg("OBR", {{2, "54322"}, {4, "POCT"}, {34, "TECH2"}}),
             "OBX|10|NM|GLU||6.2|mmol/L|3.9^7.8|H",
         });
-        QVERIFY(md.HandleInput(text));
+        QVERIFY(md.HandleInput(text, fx->acknowledgements()));
 
         QList<QStringList> saved;
         for (const Call &c : fx->callsOf(kSaveGlucose))

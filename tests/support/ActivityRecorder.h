@@ -48,13 +48,14 @@ public:
         warnings += show ? 1 : 0;
     }
     void StartReconnectServer() override { reconnectTimer = true; }
-    void TagOrder(const QString &msgCtrlId) override
+    // The follow-up of an acknowledgement, as result storage is handed it by the engine.
+    void TagOrder(const QString &msgCtrlId)
     {
         tagged.append(msgCtrlId);
         if (onFollowUp)
             onFollowUp(QStringLiteral("tag"), msgCtrlId);
     }
-    void ResendOrder(const QString &msgCtrlId) override
+    void ResendOrder(const QString &msgCtrlId)
     {
         resent.append(msgCtrlId);
         if (onFollowUp)
