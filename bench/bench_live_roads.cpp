@@ -10,7 +10,7 @@
 #include "ResultMessage.h"
 #include "SocketWorld.h"
 
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "hl7/MessageDef.h"
 
 #include <QApplication>

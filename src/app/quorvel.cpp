@@ -1,4 +1,3 @@
-#include "core/modMain.h"
 #include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
 #include "refdata/frmBuildInstrument.h"
@@ -6,6 +5,8 @@
 #include "refdata/frmBuildExaminations.h"
 #include "refdata/frmBuildReferenceRange.h"
 #include "refdata/frmBuildWorkstation.h"
+#include "shell/Main.h"
+#include "shell/mdiMain.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     // The application name stays the executable's: the single-instance lock names the process by it.
     QApplication app(argc, argv);
+    mdiMain::Install();
     frmMessageWindow::Install();
     frmConnectWorkstation::Install();
     frmBuildWorkstation::Install();

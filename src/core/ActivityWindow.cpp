@@ -1,8 +1,5 @@
 #include "ActivityWindow.h"
 
-#include <QTimer>
-#include <QWidget>
-
 #include <cstdio>
 
 namespace {
@@ -30,17 +27,6 @@ public:
     void StartReconnectServer() override {}
 };
 } // namespace
-
-void ActivityWindow::SwitchTimer(const QString &name, bool on)
-{
-    auto *object = dynamic_cast<QObject *>(this);
-    QTimer *timer = object ? object->findChild<QTimer *>(name) : nullptr;
-    if (!timer || timer->isActive() == on)
-        return;
-    on ? timer->start() : timer->stop();
-}
-
-QWidget *ActivityWindow::Widget() { return dynamic_cast<QWidget *>(this); }
 
 ActivityWindow &MessageWindow()
 {

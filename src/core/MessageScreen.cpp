@@ -1,15 +1,13 @@
 #include "MessageScreen.h"
 
 #include "FormUnits.h"
-#include "mdiMain.h"
 
 #include <QWidget>
 
 using FormUnits::px;
 
-std::optional<QSize> SpanMainWindow(QWidget *band, QWidget *box, int boxMarginTwips)
+std::optional<QSize> SpanMainWindow(const QWidget *main, QWidget *band, QWidget *box, int boxMarginTwips)
 {
-    const mdiMain *main = mdiMain::loaded();
     if (!main)
         return std::nullopt;
     const int W = main->width();

@@ -2,11 +2,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
-// The program's main module: the start-up procedure and its globals.
-
-// ---- Start-up procedure and its globals ----
+// The globals of the program's main module, which its start-up procedure Main (shell/Main.h) sets
+// and the whole program reads.
 
 // Set by Main on every run.
 extern QString strEmployeeCode;         // the operator's employee number after the log-in
@@ -29,11 +27,6 @@ enum class StartupResult {
     AlreadyRunning,   // another copy of the program runs
     Failed,           // the error path was taken
 };
-
-// The start-up procedure: the operator object, the single-instance test, the log-in, the
-// connection tuning, the settings, the splash (first run only), the activity window and the
-// status bar, and the ready notice.
-StartupResult Main();
 
 // The ProgID of the log-in library's operator object.
 inline const QString kCurrentUserProgId = QStringLiteral("Quorvel_User.clsCurrentUser");

@@ -1,13 +1,14 @@
 #include "frmMessageWindow.h"
 #include "EngineNames.h"
+#include "EngineSignals.h"
 
 #include "core/ConnectionError.h"
 #include "core/FormUnits.h"
-#include "core/MessageLayout.h"
 #include "core/MessageScreen.h"
 #include "core/ProgramSettings.h"
-#include "core/mdiMain.h"
+#include "core/ProgramFrame.h"
 #include "hl7/MessageDef.h"
+#include "hl7/MessageLayout.h"
 
 #include "platform/Error.h"
 #include "platform/Intervals.h"
@@ -192,16 +193,17 @@ QTimer *frmMessageWindow::NewTimer(const char *name, int productionMs)
 void frmMessageWindow::Load()
 {
     // A child window of the main window, shown in its top left corner as it is created.
-    mdiMain &main = mdiMain::instance();
-    m_subWindow = main.mdiArea()->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    connect(main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-        if (w && w == m_subWindow)
-            Form_Activate();
-    });
-    main.installEventFilter(this);
-    m_subWindow->move(0, 0);
-    m_subWindow->show();
+    if (QMdiArea *area = FrameArea()) {
+        m_subWindow = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w == m_subWindow)
+                Form_Activate();
+        });
+        area->window()->installEventFilter(this);
+        m_subWindow->move(0, 0);
+        m_subWindow->show();
+    }
 
     try {
         ArrangeControls();
@@ -257,7 +259,7 @@ void frmMessageWindow::Form_Unload()
         socket->Close();
     if (m_alarmSound)
         m_alarmSound->stop();
-    if (mdiMain *main = mdiMain::loaded())
+    if (QWidget *main = LoadedFrame())
         main->removeEventFilter(this);
     // The next use creates a new window, even before this one is deleted.
     activityWindowDestroyed(this);
@@ -275,7 +277,7 @@ bool frmMessageWindow::eventFilter(QObject *watched, QEvent *event)
         pctReconnect_Click();
         return true;
     }
-    if (watched == mdiMain::loaded() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == LoadedFrame()) {
         ArrangeControls();
         FitToMainWindow();
     }
@@ -285,7 +287,7 @@ bool frmMessageWindow::eventFilter(QObject *watched, QEvent *event)
 // The controls follow the main window's size (in twips: W and H), each step on its own.
 void frmMessageWindow::ArrangeControls()
 {
-    const std::optional<QSize> main = SpanMainWindow(fraHeader, rtbHL7, 2250);
+    const std::optional<QSize> main = SpanMainWindow(LoadedFrame(), fraHeader, rtbHL7, 2250);
     if (!main)
         return;
     const int W = main->width();
@@ -424,22 +426,24 @@ void frmMessageWindow::StartTimers()
     if (bolFileMode) {
         tmrGetRequests->start();
         tmrGetResult->start();
-        mdiMain &main = mdiMain::instance();
-        main.Button(1)->setEnabled(false);
-        main.Button(6)->setEnabled(true);
-        main.mnuTray->setEnabled(true);
+        Q_EMIT EngineSignals::instance().pollsStartedInFileMode();
     }
     tmrGetResult->start();
 }
 
-void frmMessageWindow::EnableDisconnectExit(bool enabled)
+void frmMessageWindow::StartResultPoll()
 {
-    mdiMain &main = mdiMain::instance();
-    main.Button(2)->setEnabled(enabled);
-    main.Button(8)->setEnabled(enabled);
-    main.mnuDisconnect->setEnabled(enabled);
-    main.mnuExit->setEnabled(enabled);
+    if (!tmrGetResult->isActive())
+        tmrGetResult->start();
 }
+
+void frmMessageWindow::StartOrderPoll()
+{
+    if (!tmrGetRequests->isActive())
+        tmrGetRequests->start();
+}
+
+void frmMessageWindow::EnableDisconnectExit(bool enabled) { Q_EMIT EngineSignals::instance().passRunning(!enabled); }
 
 void frmMessageWindow::SetAlarm(bool on)
 {
@@ -493,4 +497,4 @@ void frmMessageWindow::chkShow_Click()
     }
 }
 
-void frmMessageWindow::cmdHide_Click() { mdiMain::instance().showMessageWindow(false); }
+void frmMessageWindow::cmdHide_Click() { Q_EMIT EngineSignals::instance().hideRequested(); }

@@ -109,6 +109,9 @@ public:
     void ReadHL7File();
     // Switches the result poll on, and in file mode the order poll too.
     void StartTimers();
+    // Switch one poll on when it is off (a running poll keeps its rhythm).
+    void StartResultPoll();
+    void StartOrderPoll();
     // Destroys the window (disconnecting first when connected); the next use creates a new one.
     void Unload();
 
@@ -131,9 +134,9 @@ public:
     // ---- The workstation connections ----
     // Loads the active workstation rows, creates the per-workstation elements and connects the
     // selected rows. Errors go to the caller (the main window's Connect reports them).
-    void getLISWorkStations() override;
+    void getLISWorkStations();
     // Stops the polls, closes every socket, removes the extra elements and unloads the window.
-    void DisconnectToWorkStation() override;
+    void DisconnectToWorkStation();
     void tmrListen_Timer(int index);    // re-arms listener i
     void tmrConnect_Timer(int index);   // checks client socket i
     void tmrTimer_Timer(int index);     // reconnects client socket i after its error

@@ -6,6 +6,7 @@
 #include "EngineNames.h"
 
 #include "core/ConnectionError.h"
+#include "core/ProgramFrame.h"
 #include "core/modMain.h"
 
 #include "platform/Error.h"
@@ -64,7 +65,7 @@ void Reconnect(frmMessageWindow &window, Attempt kind)
             window.tmrReconnectServer->stop();
 
         bolReconnecting = true;
-        const StartupResult result = Main();
+        const StartupResult result = RunStartUp();
         // The re-run may have destroyed this window (its log-in window yields): from here on
         // only the process's activity window is used.
         frmMessageWindow &current = frmMessageWindow::Instance();

@@ -5,8 +5,8 @@
 #include "core/CloseImage.h"
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
+#include "core/ProgramFrame.h"
 #include "core/ProgramName.h"
-#include "core/mdiMain.h"
 
 #include "platform/Connection.h"
 #include "platform/Error.h"
@@ -98,9 +98,13 @@ void MaintenanceScreen::ShowInstance(QPointer<MaintenanceScreen> &slot,
 {
     MaintenanceScreen *screen = Loaded(slot);
     if (!screen) {
+        QMdiArea *area = FrameArea();
+        if (!area)
+            throw platform::Error(platform::err::ObjectRequired,
+                                  QStringLiteral("Object variable or With block variable not set"));
         screen = create();
         slot = screen;
-        screen->LoadInto(&mdiMain::instance());
+        screen->LoadInto(area);
     }
     QMdiSubWindow *sub = screen->m_subWindow;
     if (!mShow) {
@@ -119,15 +123,14 @@ MaintenanceScreen *MaintenanceScreen::Loaded(const QPointer<MaintenanceScreen> &
     return slot && !slot->m_unloading ? slot.data() : nullptr;
 }
 
-void MaintenanceScreen::LoadInto(QWidget *mainWindow)
+void MaintenanceScreen::LoadInto(QMdiArea *area)
 {
-    auto *main = static_cast<mdiMain *>(mainWindow);
-    m_subWindow = main->mdiArea()->addSubWindow(this, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_subWindow = area->addSubWindow(this, Qt::SubWindow | Qt::FramelessWindowHint);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_subWindow->setFixedSize(size());
     // Activate runs when the screen becomes the active child window, not when the main window
     // comes back from another program or a message box with the same child still active.
-    connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         if (!w || m_unloading)
             return;
         if (w != m_subWindow) {

@@ -14,6 +14,7 @@ class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
 class QMdiSubWindow;
 class QTableWidget;
 
@@ -125,7 +126,7 @@ private:
         bool toggle = false;
     };
     KeyRule &RuleOf(QWidget *control);
-    void LoadInto(QWidget *mainWindow);
+    void LoadInto(QMdiArea *area);
 
     QHash<QObject *, KeyRule> m_keyRules;
     QMdiSubWindow *m_subWindow = nullptr;

@@ -6,9 +6,10 @@
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "core/frmSplash.h"
-#include "core/mdiMain.h"
+#include "shell/frmSplash.h"
+#include "shell/mdiMain.h"
 #include "core/modMain.h"
+#include "shell/Main.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 

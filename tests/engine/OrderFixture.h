@@ -8,7 +8,7 @@
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
 
@@ -137,6 +137,7 @@ public:
         frmMessageWindow::arrSectionID.clear();
         arrSelectedWorkstation.clear();
         TaggingWindow::tagged.clear();
+        mdiMain::Install();
         setActivityWindowFactory([]() -> ActivityWindow * { return new TaggingWindow; });
         db.exec(QString::fromLatin1(kOrderRoadData));
         db.setServerTime(QDateTime(QDate(2021, 3, 3), QTime(14, 30, 5)));

@@ -7,7 +7,7 @@
 #include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "engine/frmMessageWindow.h"
 #include "platform/Intervals.h"
 #include "platform/Settings.h"
@@ -32,6 +32,7 @@ struct World {
     World()
     {
         loadMainWindowWithoutDatabase();
+        mdiMain::Install();
         frmMessageWindow::Install();
         strRequestDir = env.programFolder();
         strResultDir = env.programFolder();
@@ -198,7 +199,7 @@ private Q_SLOTS:
         for (QTimer *t : {win.tmrUntagOrder, win.tmrReconnectServer, win.tmrAlarm, win.tmrWarning, win.tmrListen[0],
                           win.tmrConnect[0], win.tmrTimer[0]})
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
-        QVERIFY(mdiMain::instance().Button(1)->isEnabled());
+        QVERIFY(mdiMain::instance().Button(QStringLiteral("Connect"))->isEnabled());
         QVERIFY(!mdiMain::instance().mnuTray->isEnabled());
         QCOMPARE(win.flResults.Path(), strResultDir);
         QCOMPARE(win.flRequests.Path(), strRequestDir);
@@ -215,9 +216,9 @@ private Q_SLOTS:
         QVERIFY(win.tmrGetResult->isActive());
         QVERIFY(win.tmrGetRequests->isActive());
         mdiMain &main = mdiMain::instance();
-        QVERIFY(!main.Button(1)->isEnabled());
+        QVERIFY(!main.Button(QStringLiteral("Connect"))->isEnabled());
         QVERIFY(main.mnuConnect->isEnabled());  // the toolbar button alone
-        QVERIFY(main.Button(6)->isEnabled());
+        QVERIFY(main.Button(QStringLiteral("Hide"))->isEnabled());
         QVERIFY(main.mnuTray->isEnabled());
     }
 

@@ -202,14 +202,14 @@ private Q_SLOTS:
         OrderFixture fx;
         mdiMain &main = mdiMain::instance();
         fx.window().tmrGetRequests->stop();
-        main.Button(2)->setEnabled(false);
+        main.Button(QStringLiteral("Disconnect"))->setEnabled(false);
         fx.runPass();
         QCOMPARE(fx.journal.calls.size(), 1);
         QCOMPARE(fx.journal.calls[0].source, QStringLiteral("Laboratory..Lab_Barcode_RequestNotice"));
         QCOMPARE(fx.journal.calls[0].args, (QStringList{"10", "", "ZEV_LAB"}));
         QVERIFY(fx.window().tmrGetRequests->isActive());
         QCOMPARE(fx.window().tmrGetRequests->interval(), platform::Interval(QStringLiteral("tmrGetRequests"), 4000));
-        for (QAction *a : {main.Button(2), main.Button(8), main.mnuDisconnect, main.mnuExit})
+        for (QAction *a : {main.Button(QStringLiteral("Disconnect")), main.Button(QStringLiteral("Exit")), main.mnuDisconnect, main.mnuExit})
             QVERIFY(a->isEnabled());
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
             QCOMPARE(secondArgs(fx.notices(14)), (QStringList{"1A", "1B", "1C"}));
             QVERIFY(fx.requestFile(QStringLiteral("B3")).isEmpty());
             QVERIFY(!fx.window().tmrGetRequests->isActive());
-            QVERIFY(!main.Button(2)->isEnabled());
+            QVERIFY(!main.Button(QStringLiteral("Disconnect"))->isEnabled());
             QVERIFY(!main.mnuExit->isEnabled());
             QVERIFY(fx.window().tmrWarning->isActive());  // the connection-error hook
             // The description as shown, and in the error record right before the pass's own words.
@@ -254,7 +254,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(secondArgs(fx.notices(14)), (QStringList{"1A", "1B", "1C", "3A", "3B", "3C"}));
             QVERIFY(fx.window().tmrGetRequests->isActive());
-            QVERIFY(main.Button(2)->isEnabled());
+            QVERIFY(main.Button(QStringLiteral("Disconnect"))->isEnabled());
         }
     }
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
             EveryYield tick([&] {
                 if (++ticks == 1)
                     timerOff = !fx.window().tmrGetRequests->isActive();
-                greyed = greyed && !mdiMain::instance().Button(8)->isEnabled();
+                greyed = greyed && !mdiMain::instance().Button(QStringLiteral("Exit"))->isEnabled();
                 // as the socket handlers do at the end of every arrival
                 fx.window().tmrGetRequests->start();
                 fx.window().tmrGetRequests_Timer();
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(fx.saved().size(), 2);
         QCOMPARE(fx.notices(14).size(), 6);
         QVERIFY(greyed);
-        QVERIFY(mdiMain::instance().Button(8)->isEnabled());
+        QVERIFY(mdiMain::instance().Button(QStringLiteral("Exit"))->isEnabled());
 
         fx.journal.clear();
         int attempts = 0;

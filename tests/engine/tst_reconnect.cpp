@@ -6,9 +6,10 @@
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/frmSplash.h"
-#include "core/mdiMain.h"
+#include "shell/frmSplash.h"
+#include "shell/mdiMain.h"
 #include "core/modMain.h"
+#include "shell/Main.h"
 #include "engine/frmMessageWindow.h"
 #include "platform/Intervals.h"
 #include "platform/Settings.h"
@@ -44,6 +45,7 @@ struct World {
     TestDatabase db;
     explicit World(bool fileMode, bool autoReconnect)
     {
+        mdiMain::Install();
         frmMessageWindow::Install();
         login::addOperators(db);
         login::storeServer(db);

@@ -9,7 +9,7 @@
 
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
 #include "hl7/MessageDef.h"
@@ -73,7 +73,7 @@ class TestResultPoll : public QObject {
     bool disconnectExitEnabled()
     {
         mdiMain &main = mdiMain::instance();
-        return main.Button(2)->isEnabled() && main.Button(8)->isEnabled() && main.mnuDisconnect->isEnabled()
+        return main.Button(QStringLiteral("Disconnect"))->isEnabled() && main.Button(QStringLiteral("Exit"))->isEnabled() && main.mnuDisconnect->isEnabled()
                && main.mnuExit->isEnabled();
     }
     QStringList inboundFiles() const { return QDir(in).entryList({"*.hl7"}, QDir::Files); }
@@ -100,6 +100,7 @@ private Q_SLOTS:
         in = env->folder() + QStringLiteral("/in");
         archive = env->folder() + QStringLiteral("/archive");
         QVERIFY(QDir().mkpath(in));
+        mdiMain::Install();
         frmMessageWindow::Install();
         strResultDir = in;
         strRequestDir = env->programFolder();
@@ -374,7 +375,7 @@ private Q_SLOTS:
     {
         frmMessageWindow &win = window();
         mdiMain &main = mdiMain::instance();
-        for (QAction *a : {main.Button(2), main.Button(8), main.mnuDisconnect, main.mnuExit})
+        for (QAction *a : {main.Button(QStringLiteral("Disconnect")), main.Button(QStringLiteral("Exit")), main.mnuDisconnect, main.mnuExit})
             a->setEnabled(false);
         tick();
         QVERIFY(disconnectExitEnabled());

@@ -3,7 +3,7 @@
 #include "RefdataWorld.h"
 
 #include "core/CloseImage.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +18,7 @@ struct ScreenWorld : RefdataWorld {
     explicit ScreenWorld(const char *rows) : RefdataWorld(rows)
     {
         Screen::Install();
+        mdiMain::Install();
         mdiMain &main = mdiMain::instance();
         main.resize(900, 700);
         main.show();

@@ -2,7 +2,7 @@
 #include "ScreenWorld.h"
 #include "SearchDriver.h"
 
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "refdata/SearchHandOver.h"
 #include "refdata/frmBuildExaminations.h"
 #include "refdata/frmSearchExam.h"

@@ -3,7 +3,7 @@
 #include "SearchDriver.h"
 
 #include "core/CurrentUser.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "refdata/SearchHandOver.h"
 #include "refdata/frmBuildReferenceRange.h"
 #include "refdata/frmSearchExam.h"

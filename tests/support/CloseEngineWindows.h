@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ActivityWindow.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "engine/frmMessageWindow.h"
 
 #include <QCoreApplication>

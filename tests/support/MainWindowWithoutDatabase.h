@@ -2,7 +2,7 @@
 
 #include "ActivityRecorder.h"
 
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 
 // Loads the main window for a test that has no database. The window's Load asks the server clock,
 // which cannot answer here: its report goes to a recorder that is dropped at once, and the ending

@@ -2,8 +2,8 @@
 #include "TestEnvironment.h"
 
 #include "core/BuildScreens.h"
-#include "core/frmSplash.h"
-#include "core/mdiMain.h"
+#include "shell/frmSplash.h"
+#include "shell/mdiMain.h"
 #include "platform/Intervals.h"
 
 #include <QAction>
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(main.Panel(QStringLiteral("none")), nullptr);
     }
 
-    void theToolbarByIndex()
+    void theToolbarInOrder()
     {
         mdiMain &main = loadMainWindowWithoutDatabase();
         const QStringList keys{QStringLiteral("Connect"), QStringLiteral("Disconnect"), QString(), QStringLiteral("Messages"),
@@ -60,21 +60,21 @@ private Q_SLOTS:
         const QStringList tips{QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+D"), QString(), QStringLiteral("Ctrl+M"),
                                QStringLiteral("Ctrl+L"), QStringLiteral("Ctrl+T"), QString(), QStringLiteral("Ctrl+X")};
         QCOMPARE(main.tbrMain->actions().size(), 8);
-        for (int i = 1; i <= 8; ++i) {
-            QAction *button = main.Button(i);
-            QCOMPARE(button, main.tbrMain->actions().at(i - 1));
-            QCOMPARE(button->isSeparator(), keys[i - 1].isEmpty());
+        for (int i = 0; i < 8; ++i) {
+            QAction *button = main.tbrMain->actions().at(i);
+            QCOMPARE(button->isSeparator(), keys[i].isEmpty());
             if (!button->isSeparator()) {
-                QCOMPARE(button->objectName(), keys[i - 1]);
-                QCOMPARE(button->toolTip(), tips[i - 1]);
+                QCOMPARE(main.Button(keys[i]), button);
+                QCOMPARE(button->objectName(), keys[i]);
+                QCOMPARE(button->toolTip(), tips[i]);
             }
         }
-        QCOMPARE(main.Button(9), nullptr);
+        QCOMPARE(main.Button(QStringLiteral("none")), nullptr);
         // At start: Connect, Logs and Exit; Disconnect, Messages and Hide greyed, with their menus.
-        QVERIFY(main.Button(1)->isEnabled() && main.mnuConnect->isEnabled());
-        QVERIFY(!main.Button(2)->isEnabled() && !main.mnuDisconnect->isEnabled());
-        QVERIFY(!main.Button(6)->isEnabled() && !main.mnuTray->isEnabled());
-        QVERIFY(main.Button(8)->isEnabled() && main.mnuExit->isEnabled());
+        QVERIFY(main.Button(QStringLiteral("Connect"))->isEnabled() && main.mnuConnect->isEnabled());
+        QVERIFY(!main.Button(QStringLiteral("Disconnect"))->isEnabled() && !main.mnuDisconnect->isEnabled());
+        QVERIFY(!main.Button(QStringLiteral("Hide"))->isEnabled() && !main.mnuTray->isEnabled());
+        QVERIFY(main.Button(QStringLiteral("Exit"))->isEnabled() && main.mnuExit->isEnabled());
         QCOMPARE(main.mnuExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
 
         // The empty frame on the toolbar keeps its distance from the window's right edge.

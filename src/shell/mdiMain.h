@@ -23,6 +23,10 @@ public:
     static mdiMain &instance();
     // The main window when it is loaded, else nullptr (using instance() would load it).
     static mdiMain *loaded();
+    // Makes this window the program's frame for the windows below it (where they open, which
+    // window they follow, the start-up procedure the reconnection runs again), and has it follow
+    // what the engine tells (a pass running, the polls started in file mode, the hide button).
+    static void Install();
 
     ~mdiMain() override;
 
@@ -32,9 +36,11 @@ public:
     QStatusBar *sbStatus = nullptr;
     QLabel *Panel(const QString &key) const;
 
-    // tbrMain: buttons by their index 1 to 8 (3 and 7 are separators), switched by other windows.
+    // tbrMain: the buttons Connect, Disconnect, Messages, Logs, Hide and Exit, by their key.
     QToolBar *tbrMain = nullptr;
-    QAction *Button(int index) const;
+    QAction *Button(const QString &key) const;
+    // A command: its menu item and its toolbar button switched together.
+    void SetCommand(QAction *menu, const QString &button, bool enabled);
 
     // ---- Public procedures ----
     // showMessageWindow with True; "Message Window" and button 4 greyed; the log viewer unloaded.
@@ -103,8 +109,8 @@ private:
     void Form_Load();
     void Form_Activate();
     void CreateBuildMenu();
-    // A command: its menu item and its toolbar button switched together.
-    void SetCommand(QAction *menu, int button, bool enabled);
+    // What the engine tells: the frame switches its own commands.
+    void FollowEngine();
     // The activity window's frame in the main window, loading the window when it is not loaded.
     QWidget *MessageWindowFrame();
 

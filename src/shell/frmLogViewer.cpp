@@ -1,14 +1,15 @@
 #include "frmLogViewer.h"
 
-#include "ConnectionError.h"
-#include "CurrentUser.h"
-#include "FormUnits.h"
-#include "MessageLayout.h"
-#include "MessageScreen.h"
-#include "ProgramName.h"
-#include "ServerClock.h"
-#include "WriteLog.h"
 #include "mdiMain.h"
+
+#include "core/ConnectionError.h"
+#include "core/CurrentUser.h"
+#include "core/FormUnits.h"
+#include "core/MessageScreen.h"
+#include "core/ProgramName.h"
+#include "core/ServerClock.h"
+#include "core/WriteLog.h"
+#include "hl7/MessageLayout.h"
 
 #include "platform/Ansi.h"
 #include "platform/Connection.h"
@@ -230,12 +231,9 @@ void frmLogViewer::Form_Unload()
     if (!main)
         return;
     main->removeEventFilter(this);
-    main->mnuCommLog->setEnabled(true);
-    main->Button(5)->setEnabled(true);
-    if (main->mnuMsgWindow->isEnabled()) {
-        main->mnuMsgWindow->setEnabled(false);
-        main->Button(4)->setEnabled(false);
-    }
+    main->SetCommand(main->mnuCommLog, QStringLiteral("Logs"), true);
+    if (main->mnuMsgWindow->isEnabled())
+        main->SetCommand(main->mnuMsgWindow, QStringLiteral("Messages"), false);
 }
 
 void frmLogViewer::cmdClose_Click()
@@ -256,7 +254,7 @@ bool frmLogViewer::eventFilter(QObject *watched, QEvent *event)
 // The controls follow the main window's size (in twips: W and H).
 void frmLogViewer::ArrangeControls()
 {
-    const std::optional<QSize> main = SpanMainWindow(fraHeader, rtbHL7, 2600);
+    const std::optional<QSize> main = SpanMainWindow(mdiMain::loaded(), fraHeader, rtbHL7, 2600);
     if (!main)
         return;
     cmdClose->move(main->width() - px(1200), cmdClose->y());

@@ -1,6 +1,6 @@
 #include "mdiMain.h"
 
-#include "BuildScreens.h"
+#include "core/BuildScreens.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,8 +2,8 @@
 
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "core/frmControlPanel.h"
-#include "core/mdiMain.h"
+#include "shell/frmControlPanel.h"
+#include "shell/mdiMain.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"

@@ -1,13 +1,15 @@
 #include "mdiMain.h"
 
-#include "ActivityWindow.h"
-#include "BuildScreens.h"
-#include "ConnectionError.h"
-#include "CurrentUser.h"
-#include "ProgramSettings.h"
-#include "WorkstationPicker.h"
 #include "frmLogViewer.h"
-#include "modMain.h"
+
+#include "core/ActivityWindow.h"
+#include "core/BuildScreens.h"
+#include "core/ConnectionError.h"
+#include "core/CurrentUser.h"
+#include "core/ProgramSettings.h"
+#include "core/WorkstationPicker.h"
+#include "core/modMain.h"
+#include "engine/frmMessageWindow.h"
 
 #include "platform/Connection.h"
 #include "platform/Error.h"
@@ -36,6 +38,10 @@ void reportCurrentError()
     }
 }
 
+// The process's activity window (created when there is none), when it is the engine's: a window
+// that a test puts in its place has no connections and no polls.
+frmMessageWindow *EngineWindow() { return dynamic_cast<frmMessageWindow *>(&MessageWindow()); }
+
 template <typename F>
 void reportingErrors(F f)
 {
@@ -62,12 +68,13 @@ void mdiMain::mnuConnect_Click()
 {
     if (bolFileMode) {
         reportingErrors([this] {
-            ActivityWindow &window = MessageWindow();
-            window.SwitchTimer(QStringLiteral("tmrGetResult"), true);
-            window.SwitchTimer(QStringLiteral("tmrGetRequests"), true);
-            SetCommand(mnuConnect, 1, false);
-            SetCommand(mnuDisconnect, 2, true);
-            SetCommand(mnuTray, 6, true);
+            if (frmMessageWindow *window = EngineWindow()) {
+                window->StartResultPoll();
+                window->StartOrderPoll();
+            }
+            SetCommand(mnuConnect, QStringLiteral("Connect"), false);
+            SetCommand(mnuDisconnect, QStringLiteral("Disconnect"), true);
+            SetCommand(mnuTray, QStringLiteral("Hide"), true);
         });
         return;
     }
@@ -85,7 +92,7 @@ void mdiMain::mnuConnect_Click()
             showBuildWorkStation(true);
             return;
         }
-        SetCommand(mnuConnect, 1, false);
+        SetCommand(mnuConnect, QStringLiteral("Connect"), false);
         pickerOpened = true;
         UnloadBuildScreen(BuildScreenId::WorkStation);
         UnloadBuildScreen(BuildScreenId::Examinations);
@@ -93,19 +100,21 @@ void mdiMain::mnuConnect_Click()
         ShowWorkstationPicker(this);
         if (bolConnectChosen) {
             connecting = true;
-            MessageWindow().SwitchTimer(QStringLiteral("tmrGetResult"), true);
+            if (frmMessageWindow *window = EngineWindow())
+                window->StartResultPoll();
             showMessageWindow(intAlwaysShowWindow != 0);
-            MessageWindow().getLISWorkStations();
-            SetCommand(mnuDisconnect, 2, true);
-            SetCommand(mnuTray, 6, true);
+            if (frmMessageWindow *window = EngineWindow())
+                window->getLISWorkStations();
+            SetCommand(mnuDisconnect, QStringLiteral("Disconnect"), true);
+            SetCommand(mnuTray, QStringLiteral("Hide"), true);
         } else {
-            SetCommand(mnuConnect, 1, true);
-            SetCommand(mnuTray, 6, false);
+            SetCommand(mnuConnect, QStringLiteral("Connect"), true);
+            SetCommand(mnuTray, QStringLiteral("Hide"), false);
         }
         rs.Close();
     } catch (...) {
         if (pickerOpened && !connecting)
-            SetCommand(mnuConnect, 1, true);
+            SetCommand(mnuConnect, QStringLiteral("Connect"), true);
         reportCurrentError();
     }
 }
@@ -117,19 +126,22 @@ void mdiMain::mnuDisconnect_Click()
                          this)
         != platform::vbYes)
         return;
-    SetCommand(mnuDisconnect, 2, false);
+    SetCommand(mnuDisconnect, QStringLiteral("Disconnect"), false);
     // A failure while closing is reported; the commands still show the disconnected state.
-    reportingErrors([] { MessageWindow().DisconnectToWorkStation(); });
-    SetCommand(mnuConnect, 1, true);
-    SetCommand(mnuMsgWindow, 4, false);
-    SetCommand(mnuTray, 6, false);
+    reportingErrors([] {
+        if (frmMessageWindow *window = EngineWindow())
+            window->DisconnectToWorkStation();
+    });
+    SetCommand(mnuConnect, QStringLiteral("Connect"), true);
+    SetCommand(mnuMsgWindow, QStringLiteral("Messages"), false);
+    SetCommand(mnuTray, QStringLiteral("Hide"), false);
 }
 
 // ---- The activity window ----
 
 QWidget *mdiMain::MessageWindowFrame()
 {
-    QWidget *window = MessageWindow().Widget();
+    QWidget *window = EngineWindow();
     if (!window)
         return nullptr;
     if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
@@ -146,18 +158,18 @@ void mdiMain::showMessageWindow(bool ShowWindow)
             ignoringErrors([&] { frame->move(0, 0); });
             ignoringErrors([&] { frame->show(); });
         }
-        SetCommand(mnuMsgWindow, 4, false);
+        SetCommand(mnuMsgWindow, QStringLiteral("Messages"), false);
     } else {
         if (frame)
             ignoringErrors([&] { frame->hide(); });
-        SetCommand(mnuMsgWindow, 4, true);
+        SetCommand(mnuMsgWindow, QStringLiteral("Messages"), true);
     }
 }
 
 void mdiMain::mnuMsgWindow_Click()
 {
     showMessageWindow(true);
-    SetCommand(mnuMsgWindow, 4, false);
+    SetCommand(mnuMsgWindow, QStringLiteral("Messages"), false);
     frmLogViewer::UnloadViewer();
 }
 
@@ -188,7 +200,8 @@ void mdiMain::closeEvent(QCloseEvent *event)
                                                         QStringLiteral("AlwaysShowWindow"), QStringLiteral("1"))
                                        .toInt();
                 showMessageWindow(always != 0);
-                MessageWindow().getLISWorkStations();
+                if (frmMessageWindow *window = EngineWindow())
+                    window->getLISWorkStations();
             });
         }
         return;

@@ -1,8 +1,9 @@
 #include "frmSplash.h"
 
-#include "FormUnits.h"
-#include "ProgramSettings.h"
 #include "mdiMain.h"
+
+#include "core/FormUnits.h"
+#include "core/ProgramSettings.h"
 
 #include "platform/Intervals.h"
 

@@ -1,13 +1,17 @@
 #include "mdiMain.h"
 
-#include "ConnectionError.h"
-#include "FormUnits.h"
-#include "ProgramSettings.h"
-#include "ServerClock.h"
-#include "TrayArea.h"
+#include "Main.h"
 #include "frmControlPanel.h"
 #include "frmLogViewer.h"
-#include "modMain.h"
+
+#include "core/ConnectionError.h"
+#include "core/FormUnits.h"
+#include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
+#include "core/ServerClock.h"
+#include "core/TrayArea.h"
+#include "core/modMain.h"
+#include "engine/EngineSignals.h"
 
 #include "platform/Error.h"
 
@@ -160,6 +164,7 @@ mdiMain::mdiMain()
         m_panels.append(panel);
     }
     CreateBuildMenu();
+    FollowEngine();
 }
 
 // The child windows unload while the frame goes: they must find no main window to switch.
@@ -203,12 +208,40 @@ QLabel *mdiMain::Panel(const QString &key) const
     return nullptr;
 }
 
-QAction *mdiMain::Button(int index) const { return m_buttons.value(index - 1, nullptr); }
+QAction *mdiMain::Button(const QString &key) const
+{
+    for (QAction *button : m_buttons)
+        if (!button->isSeparator() && button->objectName() == key)
+            return button;
+    return nullptr;
+}
 
-void mdiMain::SetCommand(QAction *menu, int button, bool enabled)
+void mdiMain::SetCommand(QAction *menu, const QString &button, bool enabled)
 {
     menu->setEnabled(enabled);
     Button(button)->setEnabled(enabled);
+}
+
+void mdiMain::Install()
+{
+    setProgramFrame({[] { return instance().mdiArea(); }, []() -> QWidget * { return loaded(); }, &Main});
+}
+
+void mdiMain::FollowEngine()
+{
+    EngineSignals &engine = EngineSignals::instance();
+    // While a poll handles an item, Disconnect and Exit wait.
+    connect(&engine, &EngineSignals::passRunning, this, [this](bool running) {
+        for (QAction *command : {Button(QStringLiteral("Disconnect")), Button(QStringLiteral("Exit")), mnuDisconnect, mnuExit})
+            command->setEnabled(!running);
+    });
+    // In file mode the polls are the connection: Connect on the toolbar is done, the tray offered.
+    connect(&engine, &EngineSignals::pollsStartedInFileMode, this, [this] {
+        Button(QStringLiteral("Connect"))->setEnabled(false);
+        Button(QStringLiteral("Hide"))->setEnabled(true);
+        mnuTray->setEnabled(true);
+    });
+    connect(&engine, &EngineSignals::hideRequested, this, [this] { showMessageWindow(false); });
 }
 
 void mdiMain::tbrMain_ButtonClick(QAction *Button)
@@ -237,8 +270,8 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 
 void mdiMain::mnuCommLog_Click()
 {
-    SetCommand(mnuCommLog, 5, false);
-    SetCommand(mnuMsgWindow, 4, true);
+    SetCommand(mnuCommLog, QStringLiteral("Logs"), false);
+    SetCommand(mnuMsgWindow, QStringLiteral("Messages"), true);
     frmLogViewer::Show();
 }
 

@@ -1,9 +1,9 @@
 #include "frmControlPanel.h"
 
-#include "ConnectionError.h"
-#include "ProgramName.h"
-#include "ProgramSettings.h"
-#include "modFiles.h"
+#include "core/ConnectionError.h"
+#include "core/ProgramName.h"
+#include "core/ProgramSettings.h"
+#include "core/modFiles.h"
 
 #include "platform/Ansi.h"
 #include "platform/Error.h"

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "core/TrayArea.h"
-#include "core/mdiMain.h"
+#include "shell/mdiMain.h"
 #include "platform/NotifyIcon.h"
 
 #include <QAction>
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(!main.traMain->Icon().isNull());
         QVERIFY(!main.traMain->Visible());
 
-        for (QAction *hide : {main.mnuTray, main.Button(6)}) {
+        for (QAction *hide : {main.mnuTray, main.Button(QStringLiteral("Hide"))}) {
             hide->setEnabled(true);
             hide->trigger();
             QVERIFY(main.traMain->Visible());

@@ -10,9 +10,9 @@
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
 #include "core/WorkstationPicker.h"
-#include "core/frmLogViewer.h"
-#include "core/frmSplash.h"
-#include "core/mdiMain.h"
+#include "shell/frmLogViewer.h"
+#include "shell/frmSplash.h"
+#include "shell/mdiMain.h"
 #include "core/modMain.h"
 #include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
@@ -68,6 +68,7 @@ struct World {
         arrSelectedWorkstation.clear();
         bolConnectChosen = false;
         bolHasActiveWorkstation = true;
+        mdiMain::Install();
         frmMessageWindow::Install();
         frmConnectWorkstation::Install();
         frmBuildWorkstation::Install();
@@ -123,8 +124,10 @@ struct PickerAnswer {
 // The states of the commands, menu item and toolbar button together ("" when they differ).
 QString states(const mdiMain &main)
 {
-    const std::pair<QAction *, int> commands[] = {
-        {main.mnuConnect, 1}, {main.mnuDisconnect, 2}, {main.mnuMsgWindow, 4}, {main.mnuTray, 6}};
+    const std::pair<QAction *, QString> commands[] = {{main.mnuConnect, QStringLiteral("Connect")},
+                                                      {main.mnuDisconnect, QStringLiteral("Disconnect")},
+                                                      {main.mnuMsgWindow, QStringLiteral("Messages")},
+                                                      {main.mnuTray, QStringLiteral("Hide")}};
     QString s;
     for (const auto &[menu, button] : commands) {
         const bool enabled = menu->isEnabled();
@@ -170,7 +173,7 @@ private Q_SLOTS:
 
         {
             PickerAnswer picker({1});
-            main.Button(1)->trigger();
+            main.Button(QStringLiteral("Connect"))->trigger();
             QCOMPARE(picker.opened, 1);
             // The workstation screen was unloaded before the picker opened.
             QVERIFY(!frmBuildWorkstation::Loaded());
@@ -184,7 +187,7 @@ private Q_SLOTS:
 
             // A second Connect cannot be given.
             main.mnuConnect->trigger();
-            main.Button(1)->trigger();
+            main.Button(QStringLiteral("Connect"))->trigger();
             QCOMPARE(picker.opened, 1);
         }
 
@@ -196,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(main.mnuDisconnect->isEnabled());
 
         w.env.answer(platform::vbYes);
-        main.Button(2)->trigger();
+        main.Button(QStringLiteral("Disconnect"))->trigger();
         QVERIFY(!MessageWindowExists());
         QTRY_COMPARE(w.host.openConnectionCount(), 0);
         QCOMPARE(states(main), QStringLiteral("+---"));
@@ -306,7 +309,7 @@ END $$;
             main.mnuConnect->trigger();
         }
         QTRY_COMPARE(w.host.openConnectionCount(), 1);
-        main.Button(5)->trigger();
+        main.Button(QStringLiteral("Logs"))->trigger();
         QVERIFY(frmLogViewer::Loaded());
 
         QVERIFY(!main.close());
@@ -338,7 +341,7 @@ END $$;
 
         QPointer<mdiMain> window(&main);
         w.env.answer(platform::vbYes);
-        main.Button(8)->trigger();
+        main.Button(QStringLiteral("Exit"))->trigger();
         QCOMPARE(w.env.prompts.size(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
@@ -407,16 +410,16 @@ END $$;
         frmMessageWindow &window = frmMessageWindow::Instance();
         QTest::mouseClick(window.cmdHide, Qt::LeftButton);
         QVERIFY(!w.activityFrame()->isVisible());
-        QVERIFY(main.mnuMsgWindow->isEnabled() && main.Button(4)->isEnabled());
+        QVERIFY(main.mnuMsgWindow->isEnabled() && main.Button(QStringLiteral("Messages"))->isEnabled());
 
-        main.Button(5)->trigger();
+        main.Button(QStringLiteral("Logs"))->trigger();
         QVERIFY(frmLogViewer::Loaded());
         QVERIFY(!main.mnuCommLog->isEnabled());
         w.activityFrame()->move(40, 30);
-        main.Button(4)->trigger();
+        main.Button(QStringLiteral("Messages"))->trigger();
         QVERIFY(w.activityFrame()->isVisible());
         QCOMPARE(w.activityFrame()->pos(), QPoint(0, 0));
-        QVERIFY(!main.mnuMsgWindow->isEnabled() && !main.Button(4)->isEnabled());
+        QVERIFY(!main.mnuMsgWindow->isEnabled() && !main.Button(QStringLiteral("Messages"))->isEnabled());
         QVERIFY(!frmLogViewer::Loaded());
         QVERIFY(main.mnuCommLog->isEnabled());
     }

@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 
 #include "core/WriteLog.h"
-#include "core/frmLogViewer.h"
-#include "core/mdiMain.h"
+#include "shell/frmLogViewer.h"
+#include "shell/mdiMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,8 +98,8 @@ private Q_SLOTS:
         QVERIFY(main.fraLoad->isHidden());
         QVERIFY(v.rtbHL7->hasFocus());
         // While it is open the main window offers the activity window in its place, not the logs.
-        QVERIFY(!main.mnuCommLog->isEnabled() && !main.Button(5)->isEnabled());
-        QVERIFY(main.mnuMsgWindow->isEnabled() && main.Button(4)->isEnabled());
+        QVERIFY(!main.mnuCommLog->isEnabled() && !main.Button(QStringLiteral("Logs"))->isEnabled());
+        QVERIFY(main.mnuMsgWindow->isEnabled() && main.Button(QStringLiteral("Messages"))->isEnabled());
     }
 
     void anHourWithoutMessagesIsEmpty()
@@ -263,16 +263,16 @@ $$;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!gone && !frmLogViewer::Loaded());
         QVERIFY(main.mdiArea()->subWindowList().isEmpty());
-        QVERIFY(main.mnuCommLog->isEnabled() && main.Button(5)->isEnabled());
-        QVERIFY(!main.mnuMsgWindow->isEnabled() && !main.Button(4)->isEnabled());
+        QVERIFY(main.mnuCommLog->isEnabled() && main.Button(QStringLiteral("Logs"))->isEnabled());
+        QVERIFY(!main.mnuMsgWindow->isEnabled() && !main.Button(QStringLiteral("Messages"))->isEnabled());
 
         // Opened again, it loads afresh; a "Message Window" greyed meanwhile stays greyed.
-        main.Button(5)->trigger();
+        main.Button(QStringLiteral("Logs"))->trigger();
         QVERIFY(frmLogViewer::Loaded());
         main.mnuMsgWindow->setEnabled(false);
-        main.Button(4)->setEnabled(true);
+        main.Button(QStringLiteral("Messages"))->setEnabled(true);
         frmLogViewer::UnloadViewer();
-        QVERIFY(main.Button(4)->isEnabled());
+        QVERIFY(main.Button(QStringLiteral("Messages"))->isEnabled());
     }
 
     void theControlsFollowTheMainWindow()

@@ -1,0 +1,7 @@
+#include "EngineSignals.h"
+
+EngineSignals &EngineSignals::instance()
+{
+    static EngineSignals hub;
+    return hub;
+}
