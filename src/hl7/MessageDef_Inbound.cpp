@@ -1,6 +1,7 @@
 // The message class's inbound side: line recognition, the segment records, the framing tests and
 // the time-stamp formatter.
 #include "MessageDef.h"
+#include "Mllp.h"
 
 #include "core/CurrentUser.h"
 #include "core/ServerClock.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-const QChar kVT(0x0B);
-const QChar kFS(0x1C);
+constexpr QChar kVT(mllp::kStartBlock);
+constexpr QChar kFS(mllp::kEndBlock);
 
 struct SegmentInfo {
     QLatin1StringView id;

@@ -1,11 +1,13 @@
 #include "MessageLayout.h"
 
+#include "Mllp.h"
+
 namespace MessageLayout {
 
 namespace {
-constexpr QChar kCR(0x0D);
-constexpr QChar kVT(0x0B);
-constexpr QChar kFS(0x1C);
+constexpr QChar kCR(mllp::kCarriageReturn);
+constexpr QChar kVT(mllp::kStartBlock);
+constexpr QChar kFS(mllp::kEndBlock);
 } // namespace
 
 QString ShownPiece(const QString &piece)

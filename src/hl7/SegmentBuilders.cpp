@@ -2,6 +2,7 @@
 
 #include "FormulaHook.h"
 #include "MessageDef.h"
+#include "Mllp.h"
 
 #include "core/ActivityWindow.h"
 #include "core/ConnectionError.h"
@@ -228,7 +229,7 @@ QString SegmentText(const QString &value)
     QString text;
     text.reserve(value.size());
     for (const QChar c : value) {
-        if (c == QChar(0x0B) || c == QChar(0x1C))
+        if (c == QLatin1Char(mllp::kStartBlock) || c == QLatin1Char(mllp::kEndBlock))
             continue;
         text += (c == QLatin1Char('\r') || c == QLatin1Char('\n')) ? QChar(QLatin1Char(' ')) : c;
     }
