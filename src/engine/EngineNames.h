@@ -4,11 +4,11 @@
 // request-notice procedure and its modes, and small helpers they all use. Private to the engine.
 
 #include "core/ProgramName.h"
+
 #include "platform/Error.h"
 #include "platform/Recordset.h"
 
 #include <QString>
-#include <QVector>
 
 #include <exception>
 
@@ -46,11 +46,5 @@ using platform::describe;
 
 // The error of a per-workstation position that has no element.
 inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }
-
-// An element of a per-workstation array; none for an index outside it.
-template <typename T> T *element(const QVector<T *> &array, int index)
-{
-    return index >= 0 && index < array.size() ? array[index] : nullptr;
-}
 
 } // namespace EngineNames

@@ -1,12 +1,13 @@
 #include "frmMessageWindow.h"
+
 #include "EngineNames.h"
 #include "EngineSignals.h"
 
 #include "core/ConnectionError.h"
 #include "core/FormUnits.h"
 #include "core/MessageScreen.h"
-#include "core/ProgramSettings.h"
 #include "core/ProgramFrame.h"
+#include "core/ProgramSettings.h"
 #include "hl7/MessageDef.h"
 #include "hl7/MessageLayout.h"
 
@@ -159,7 +160,7 @@ frmMessageWindow::frmMessageWindow()
     connect(tmrGetRequests, &QTimer::timeout, this, &frmMessageWindow::tmrGetRequests_Timer);
     tmrGetResult = NewTimer("tmrGetResult", 5000);
     connect(tmrGetResult, &QTimer::timeout, this, &frmMessageWindow::tmrGetResult_Timer);
-    // The per-workstation arrays start with their element 0, as on the form.
+    // Workstation row 0 exists with the window, its sockets and timers as on the form.
     LoadWorkstationElements(0, true);
     tmrUntagOrder = NewTimer("tmrUntagOrder", 1000);
     connect(tmrUntagOrder, &QTimer::timeout, this, &frmMessageWindow::tmrUntagOrder_Timer);

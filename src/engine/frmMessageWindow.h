@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QSoundEffect;
 class QTimer;
 class QToolButton;
+class WorkstationConnection;
 
 // The activity window: the child window of the main window that carries the transmission engine.
 // It shows the traffic and events of the whole program, holds the blinking warning picture that
@@ -49,9 +50,9 @@ public:
     static inline bool bolConnected = false;     // workstations loaded; Unload then disconnects
     static inline bool bolConnectAnnounced = false;
     static inline qint16 intUntagTicks = 0;
-    // Per workstation row, sized to positions 0 to N by the workstation loading; the order delivery
-    // runs over positions 0 to N - 1. Empty until workstations were loaded in this process.
-    static inline QStringList arrSectionID;
+    // The rows of the last load that found any, over which the order delivery runs (0 until rows
+    // were loaded in this process: the delivery on the sockets then fails, "Subscript out of range").
+    static inline qint16 intDeliveryRows = 0;
 
     // One order from its build to its delivery. It keeps its own message control id, patient sex,
     // request numbers and LIS id: handlers that run in the yields between the build and the last mark
@@ -74,14 +75,9 @@ public:
     QFrame *pctReconnect = nullptr;     // the warning picture
     FileListBox flRequests{QStringLiteral("*.hl7")};
     FileListBox flResults{QStringLiteral("*.hl7")};
-    QVector<platform::Winsock *> wsSocket;      // per workstation: the client order socket
-    QVector<platform::Winsock *> wsResultPort;  // per workstation: the result listener
 
     QTimer *tmrGetRequests = nullptr;   // the order poll
     QTimer *tmrGetResult = nullptr;     // the result-file poll
-    QVector<QTimer *> tmrListen;        // per workstation: re-arms its listener
-    QVector<QTimer *> tmrConnect;       // per workstation: checks its client socket
-    QVector<QTimer *> tmrTimer;         // per workstation: reconnects its client socket
     QTimer *tmrUntagOrder = nullptr;
     QTimer *tmrReconnectServer = nullptr;
     QTimer *tmrAlarm = nullptr;
@@ -132,6 +128,16 @@ public:
     void tmrUntagOrder_Timer();
 
     // ---- The workstation connections ----
+    // Row i of the active workstations (its sockets, timers, section and selection); nullptr for a
+    // position the window does not hold. Row 0 exists whenever the window exists.
+    WorkstationConnection *Workstation(int position) const;
+    // Its client socket and its listener; nullptr where the row or the socket does not exist.
+    platform::Winsock *ClientSocket(int position) const;
+    platform::Winsock *ResultListener(int position) const;
+    qsizetype WorkstationCount() const { return m_workstations.size(); }
+    // Creates the rows up to position index that do not exist yet (their sockets and listener timer
+    // only with sockets), wired to their handlers.
+    void LoadWorkstationElements(int index, bool sockets);
     // Loads the active workstation rows, creates the per-workstation elements and connects the
     // selected rows. Errors go to the caller (the main window's Connect reports them).
     void getLISWorkStations();
@@ -177,10 +183,7 @@ private:
     void ScrollToEnd();
     QTimer *NewTimer(const char *name, int productionMs);
 
-    // Creates the elements up to position index of the per-workstation arrays (the sockets and the
-    // listener timer only with sockets) that do not exist yet, wired to their handlers.
-    void LoadWorkstationElements(int index, bool sockets);
-    // Removes every element but element 0 of the per-workstation arrays.
+    // Removes every row but row 0.
     void RemoveWorkstationElements();
     void ConnectToWorkStation(qint16 index);
     void ListenResultPort(int index);
@@ -226,8 +229,7 @@ private:
     bool m_scrollPending = false;
     // The addresses the client sockets reached: the host, from which results may come.
     QStringList m_hostAddresses;
-    // Listeners whose refused listen has been reported (once until they listen again).
-    QSet<int> m_listenRefused;
+    QVector<WorkstationConnection *> m_workstations;
     // Sockets whose blocks a handler is taking (it yields while it shows an acknowledgement).
     QSet<const platform::Winsock *> m_receiving;
     QPointer<QMdiSubWindow> m_subWindow;

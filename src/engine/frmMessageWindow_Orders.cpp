@@ -2,7 +2,9 @@
 // pending barcode (or forwards the nurse stations' point-of-care orders), and the delivery that
 // sends the order, records its message control id and marks its requests.
 #include "frmMessageWindow.h"
+
 #include "EngineNames.h"
+#include "WorkstationConnection.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
@@ -10,8 +12,8 @@
 #include "core/WriteLog.h"
 #include "core/modFiles.h"
 #include "core/modMain.h"
-#include "hl7/Mllp.h"
 #include "hl7/MessageDef.h"
+#include "hl7/Mllp.h"
 #include "hl7/SegmentBuilders.h"
 
 #include "platform/Connection.h"
@@ -278,16 +280,16 @@ void frmMessageWindow::SendOrder(const Order &order)
             return;
         }
 
-        if (arrSectionID.isEmpty())
+        if (intDeliveryRows == 0)
             throw subscriptOutOfRange();
-        const qsizetype rows = arrSectionID.size() - 1;
-        for (qsizetype i = 0; i < rows; ++i) {
+        for (int i = 0; i < intDeliveryRows; ++i) {
             if (!Yield(self))
                 return;
-            if (arrSelectedWorkstation.value(i) != QLatin1String("Y"))
+            // A row that is gone (the window was loaded again since) counts as closed.
+            const WorkstationConnection *w = Workstation(i);
+            if (!w || !w->Selected)
                 continue;
-            // A row whose socket is gone (the window was loaded again since) counts as closed.
-            platform::Winsock *ws = i < wsSocket.size() ? wsSocket[i] : nullptr;
+            platform::Winsock *ws = w->wsSocket;
             if (!ws || ws->State() == platform::Winsock::sckClosed)
                 continue;
             const QString port = QString::number(ws->RemotePort());

@@ -8,6 +8,7 @@
 // acknowledgement. Only the message between VT and FS is spooled, framed afresh: bytes in front
 // of the VT belong to no message, and a peer's framing quirks never reach a stored field.
 #include "frmMessageWindow.h"
+
 #include "EngineNames.h"
 
 #include "core/ConnectionError.h"
@@ -46,7 +47,7 @@ void frmMessageWindow::wsResultPort_DataArrival(int index, qint64)
     // In file mode results come as files; what arrives on a listener stays unread.
     if (bolFileMode)
         return;
-    Winsock *ws = element(wsResultPort, index);
+    Winsock *ws = ResultListener(index);
     // The handler that runs already for this socket takes what arrived in its yields.
     if (!ws || m_receiving.contains(ws))
         return;
@@ -60,7 +61,7 @@ void frmMessageWindow::wsResultPort_DataArrival(int index, qint64)
 
 void frmMessageWindow::wsSocket_DataArrival(int index, qint64)
 {
-    Winsock *ws = element(wsSocket, index);
+    Winsock *ws = ClientSocket(index);
     if (!ws || m_receiving.contains(ws))
         return;
     tmrGetRequests->stop();
@@ -72,7 +73,7 @@ void frmMessageWindow::wsSocket_DataArrival(int index, qint64)
 
 void frmMessageWindow::TakeBlocks(int index, bool listener)
 {
-    const QPointer<Winsock> ws(element(listener ? wsResultPort : wsSocket, index));
+    const QPointer<Winsock> ws(listener ? ResultListener(index) : ClientSocket(index));
     if (!ws)
         return;
     const QPointer<frmMessageWindow> self(this);
@@ -132,13 +133,13 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
 // of an unfinished one is dropped (the running handler does both when it resumes).
 void frmMessageWindow::wsSocket_Close(int index)
 {
-    if (Winsock *ws = element(wsSocket, index); ws && !m_receiving.contains(ws))
+    if (Winsock *ws = ClientSocket(index); ws && !m_receiving.contains(ws))
         TakeBlocks(index, false);
 }
 
 void frmMessageWindow::wsResultPort_Close(int index)
 {
-    if (Winsock *ws = element(wsResultPort, index); ws && !bolFileMode && !m_receiving.contains(ws))
+    if (Winsock *ws = ResultListener(index); ws && !bolFileMode && !m_receiving.contains(ws))
         TakeBlocks(index, true);
 }
 
@@ -184,10 +185,10 @@ void frmMessageWindow::SendACK(int index, const QString &MsgCtrlID)
     // The header takes the block's id (an empty one draws a new id from the counter); both
     // segments end with CR in socket mode.
     const QString ack = mllp::frame(GetMSH(strMessageTypeACK, MsgCtrlID) + GetMSA(QStringLiteral("AA"), MsgCtrlID));
-    const Winsock *client = element(wsSocket, index);
+    const Winsock *client = ClientSocket(index);
     const QString source = QStringLiteral("QUORVEL [") + QString::number(client ? client->LocalPort() : 0)
                            + QStringLiteral("]: ");
-    Winsock *ws = element(wsResultPort, index);
+    Winsock *ws = ResultListener(index);
     if (!ws)
         throw subscriptOutOfRange();
     ws->SendData(ack);

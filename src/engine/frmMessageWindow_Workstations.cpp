@@ -4,7 +4,9 @@
 // socket events other than data arrival, and the three per-workstation timers that watch and
 // repair the connections.
 #include "frmMessageWindow.h"
+
 #include "EngineNames.h"
+#include "WorkstationConnection.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
@@ -68,33 +70,38 @@ void guarded(frmMessageWindow *window, const std::function<void()> &handler)
 }
 } // namespace
 
-// ---- Elements ----
+// ---- Rows ----
+
+WorkstationConnection *frmMessageWindow::Workstation(int position) const
+{
+    return position >= 0 && position < m_workstations.size() ? m_workstations[position] : nullptr;
+}
+
+Winsock *frmMessageWindow::ClientSocket(int position) const
+{
+    const WorkstationConnection *w = Workstation(position);
+    return w ? w->wsSocket : nullptr;
+}
+
+Winsock *frmMessageWindow::ResultListener(int position) const
+{
+    const WorkstationConnection *w = Workstation(position);
+    return w ? w->wsResultPort : nullptr;
+}
 
 void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
 {
-    const auto growTimers = [this, index](QVector<QTimer *> &array, const char *name, int productionMs,
-                                          void (frmMessageWindow::*tick)(int)) {
-        while (array.size() <= index) {
-            const int i = static_cast<int>(array.size());
-            QTimer *timer = NewTimer(name, productionMs);
-            connect(timer, &QTimer::timeout, this, [this, i, tick] { (this->*tick)(i); });
-            array.append(timer);
-        }
-    };
-    if (sockets) {
-        while (wsSocket.size() <= index) {
-            const int i = static_cast<int>(wsSocket.size());
-            auto *ws = new Winsock(this);
+    while (m_workstations.size() <= index) {
+        const int i = static_cast<int>(m_workstations.size());
+        auto *w = new WorkstationConnection(i, sockets, this);
+        if (Winsock *ws = w->wsSocket) {
             connect(ws, &Winsock::connected, this, [this, i] { wsSocket_Connect(i); });
             connect(ws, &Winsock::error, this, [this, i](int n, const QString &t) { wsSocket_Error(i, n, t); });
             connect(ws, &Winsock::dataArrival, this, [this, i](qint64 bytes) { wsSocket_DataArrival(i, bytes); });
             connect(ws, &Winsock::peerClosed, this, [this, i] { wsSocket_Close(i); });
             connect(ws, &Winsock::error, this, [this, i] { wsSocket_Close(i); });
-            wsSocket.append(ws);
         }
-        while (wsResultPort.size() <= index) {
-            const int i = static_cast<int>(wsResultPort.size());
-            auto *ws = new Winsock(this);
+        if (Winsock *ws = w->wsResultPort) {
             connect(ws, &Winsock::connectionRequest, this,
                     [this, i](qint64 id) { wsResultPort_ConnectionRequest(i, id); });
             connect(ws, &Winsock::connected, this, [this, i] { wsResultPort_Connect(i); });
@@ -103,39 +110,24 @@ void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
                     [this, i](qint64 bytes) { wsResultPort_DataArrival(i, bytes); });
             connect(ws, &Winsock::peerClosed, this, [this, i] { wsResultPort_Close(i); });
             connect(ws, &Winsock::error, this, [this, i] { wsResultPort_Close(i); });
-            wsResultPort.append(ws);
         }
-        growTimers(tmrListen, "tmrListen", 4000, &frmMessageWindow::tmrListen_Timer);
+        if (w->tmrListen)
+            connect(w->tmrListen, &QTimer::timeout, this, [this, i] { tmrListen_Timer(i); });
+        connect(w->tmrTimer, &QTimer::timeout, this, [this, i] { tmrTimer_Timer(i); });
+        connect(w->tmrConnect, &QTimer::timeout, this, [this, i] { tmrConnect_Timer(i); });
+        m_workstations.append(w);
     }
-    growTimers(tmrTimer, "tmrTimer", 10000, &frmMessageWindow::tmrTimer_Timer);
-    growTimers(tmrConnect, "tmrConnect", 2000, &frmMessageWindow::tmrConnect_Timer);
 }
 
 void frmMessageWindow::RemoveWorkstationElements()
 {
     // Deleted later: the disconnect may run inside a handler of one of them.
-    const auto removeSockets = [this](QVector<Winsock *> &array) {
-        while (array.size() > 1) {
-            Winsock *ws = array.takeLast();
-            ws->disconnect(this);
-            ws->Close();
-            ws->deleteLater();
-        }
-    };
-    const auto removeTimers = [this](QVector<QTimer *> &array) {
-        while (array.size() > 1) {
-            QTimer *timer = array.takeLast();
-            timer->stop();
-            timer->disconnect(this);
-            timer->deleteLater();
-        }
-    };
-    removeSockets(wsSocket);
-    removeSockets(wsResultPort);
-    removeTimers(tmrTimer);
-    removeTimers(tmrListen);
-    removeTimers(tmrConnect);
-    m_listenRefused.clear();
+    while (m_workstations.size() > 1) {
+        WorkstationConnection *w = m_workstations.takeLast();
+        w->Retire(this);
+        w->deleteLater();
+    }
+    m_workstations.first()->ListenRefused = false;
 }
 
 // ---- Public procedures ----
@@ -146,14 +138,17 @@ void frmMessageWindow::getLISWorkStations()
     const int n = rows.RecordCount();
     intWorkstations = static_cast<qint16>(n);
     if (n > 0) {
-        arrSectionID = QStringList(n + 1, QString());
-        // Elements that exist already (the window was not unloaded since the last load) are kept.
+        intDeliveryRows = static_cast<qint16>(n);
+        // Rows that exist already (the window was not unloaded since the last load) are kept.
         LoadWorkstationElements(n - 1, !bolFileMode);
         for (int b = 1; b < n; ++b)
-            switchOff(tmrTimer[b]);
+            switchOff(m_workstations[b]->tmrTimer);
         for (int d = 0; d < n; ++d) {
+            WorkstationConnection *w = m_workstations[d];
+            w->SectionID.clear();
             // A position the selection does not hold counts as not selected.
-            if (arrSelectedWorkstation.value(d) == QLatin1String("Y"))
+            w->Selected = arrSelectedWorkstation.value(d) == QLatin1String("Y");
+            if (w->Selected)
                 ConnectToWorkStation(static_cast<qint16>(d));
         }
         bolConnected = true;
@@ -163,14 +158,15 @@ void frmMessageWindow::getLISWorkStations()
 
 void frmMessageWindow::ConnectToWorkStation(qint16 index)
 {
-    switchOff(element(tmrTimer, index));
+    WorkstationConnection *w = Workstation(index);
+    switchOff(w ? w->tmrTimer : nullptr);
     if (bolFileMode) {
         const QString text = QStringLiteral("FILE-BASED Connection Successful.....");
         logEvent(text);
         DisplayMessage(kQuorvel, text);
         return;
     }
-    Winsock *ws = element(wsSocket, index);
+    Winsock *ws = w ? w->wsSocket : nullptr;
     if (!ws)
         throw subscriptOutOfRange();
     if (ws->State() > Winsock::sckClosed)
@@ -204,12 +200,15 @@ void frmMessageWindow::DisconnectToWorkStation()
                        text);
     };
     for (int i = 0; i < intWorkstations; ++i) {
+        WorkstationConnection *w = Workstation(i);
+        if (!w)
+            continue;
         if (!bolFileMode) {
-            closeAndReport(element(wsSocket, i), false);
-            closeAndReport(element(wsResultPort, i), true);
+            closeAndReport(w->wsSocket, false);
+            closeAndReport(w->wsResultPort, true);
         }
-        switchOff(element(tmrTimer, i));
-        switchOff(element(tmrListen, i));
+        switchOff(w->tmrTimer);
+        switchOff(w->tmrListen);
     }
     RemoveWorkstationElements();
     bolConnected = false;
@@ -223,7 +222,8 @@ void frmMessageWindow::DisconnectToWorkStation()
 void frmMessageWindow::tmrConnect_Timer(int index)
 {
     guarded(this, [this, index] {
-        Winsock *ws = element(wsSocket, index);
+        WorkstationConnection *w = Workstation(index);
+        Winsock *ws = w ? w->wsSocket : nullptr;
         if (!ws)
             return;
         QString message;
@@ -257,7 +257,8 @@ void frmMessageWindow::tmrTimer_Timer(int index)
 
 void frmMessageWindow::tmrListen_Timer(int index)
 {
-    Winsock *ws = element(wsResultPort, index);
+    WorkstationConnection *w = Workstation(index);
+    Winsock *ws = w ? w->wsResultPort : nullptr;
     if (!ws || ws->State() == Winsock::sckConnected || ws->State() == Winsock::sckListening)
         return;
     // A handler that is taking this connection's blocks (it yields while it shows an acknowledgement)
@@ -266,13 +267,13 @@ void frmMessageWindow::tmrListen_Timer(int index)
         return;
     try {
         ListenResultPort(index);
-        m_listenRefused.remove(index);
+        w->ListenRefused = false;
     } catch (const std::exception &e) {
         // Every workstation's listener uses the one result port, so all but one are refused while
         // another listens; each tick tries again, and the refusal is reported once until it listens.
-        if (m_listenRefused.contains(index))
+        if (w->ListenRefused)
             return;
-        m_listenRefused.insert(index);
+        w->ListenRefused = true;
         const QString text = QStringLiteral("Cannot listen to port ") + strResultPort + QStringLiteral(": ")
                              + describe(e) + QLatin1Char('!');
         logEvent(text, LogError);
@@ -282,7 +283,8 @@ void frmMessageWindow::tmrListen_Timer(int index)
 
 void frmMessageWindow::ListenResultPort(int index)
 {
-    Winsock *ws = element(wsResultPort, index);
+    WorkstationConnection *w = Workstation(index);
+    Winsock *ws = w ? w->wsResultPort : nullptr;
     if (!ws)
         return;
     if (ws->State() != Winsock::sckClosed)
@@ -299,23 +301,28 @@ void frmMessageWindow::ListenResultPort(int index)
 
 void frmMessageWindow::wsSocket_Connect(int index)
 {
-    if (Winsock *ws = element(wsSocket, index); ws && !m_hostAddresses.contains(ws->RemoteHostIP()))
+    WorkstationConnection *w = Workstation(index);
+    if (Winsock *ws = w ? w->wsSocket : nullptr; ws && !m_hostAddresses.contains(ws->RemoteHostIP()))
         m_hostAddresses.append(ws->RemoteHostIP());
-    switchOff(element(tmrTimer, index));
-    switchOn(element(tmrConnect, index));
+    if (w) {
+        switchOff(w->tmrTimer);
+        switchOn(w->tmrConnect);
+    }
     switchOn(tmrGetRequests);
-    switchOn(element(tmrListen, index));
+    if (w)
+        switchOn(w->tmrListen);
     SetAlarm(false);
 }
 
 void frmMessageWindow::wsSocket_Error(int index, int number, const QString &description)
 {
-    switchOn(element(tmrTimer, index));
+    WorkstationConnection *w = Workstation(index);
+    switchOn(w ? w->tmrTimer : nullptr);
     const QString message = QStringLiteral("Connection Error [") + QString::number(number) + QStringLiteral("] ")
                             + description + QLatin1Char('!');
     logEvent(message, LogError);
     HandleConnectionError(description);
-    if (Winsock *ws = element(wsSocket, index))
+    if (Winsock *ws = w ? w->wsSocket : nullptr)
         DisplayMessage(portSource(ws->RemotePort()), message);
     logEvent(message, LogError);
 }
@@ -323,7 +330,8 @@ void frmMessageWindow::wsSocket_Error(int index, int number, const QString &desc
 void frmMessageWindow::wsResultPort_ConnectionRequest(int index, qint64 requestID)
 {
     guarded(this, [this, index, requestID] {
-        Winsock *ws = element(wsResultPort, index);
+        WorkstationConnection *w = Workstation(index);
+        Winsock *ws = w ? w->wsResultPort : nullptr;
         if (!ws)
             return;
         const QString peer = Winsock::RequestRemoteHostIP(requestID);
@@ -365,15 +373,18 @@ bool frmMessageWindow::IsHostAddress(const QString &address) const
 // counts as the workstation's.
 void frmMessageWindow::wsResultPort_Connect(int index)
 {
-    if (Winsock *ws = element(wsSocket, index)) {
+    WorkstationConnection *w = Workstation(index);
+    if (Winsock *ws = w ? w->wsSocket : nullptr) {
         const QString port = QString::number(ws->RemotePort());
         const QString text = QStringLiteral("Socket connection to ") + ws->RemoteHost() + QLatin1Char('[') + port
                              + QStringLiteral("] successful!");
         logEvent(text);
         DisplayMessage(portSource(ws->RemotePort()), text);
     }
-    switchOff(element(tmrListen, index));
-    switchOn(element(tmrConnect, index));
+    if (w) {
+        switchOff(w->tmrListen);
+        switchOn(w->tmrConnect);
+    }
     switchOn(tmrGetRequests);
     SetAlarm(false);
 }
@@ -382,9 +393,10 @@ void frmMessageWindow::wsResultPort_Error(int index, int number, const QString &
 {
     const QString message = QStringLiteral("Connection Error [") + QString::number(number) + QStringLiteral("] ")
                             + description + QLatin1Char('!');
-    switchOn(element(tmrListen, index));
+    WorkstationConnection *w = Workstation(index);
+    switchOn(w ? w->tmrListen : nullptr);
     HandleConnectionError(description);
-    if (Winsock *ws = element(wsResultPort, index))
+    if (Winsock *ws = w ? w->wsResultPort : nullptr)
         DisplayMessage(portSource(ws->LocalPort()), message);
     logEvent(message, LogError);
 }

@@ -8,9 +8,9 @@
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "shell/mdiMain.h"
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
+#include "shell/mdiMain.h"
 
 #include "platform/Intervals.h"
 
@@ -134,7 +134,7 @@ public:
         strRequestDir = requestDir;
         strResultDir = resultDir;
         frmMessageWindow::intUntagTicks = 0;
-        frmMessageWindow::arrSectionID.clear();
+        frmMessageWindow::intDeliveryRows = 0;
         arrSelectedWorkstation.clear();
         TaggingWindow::tagged.clear();
         mdiMain::Install();

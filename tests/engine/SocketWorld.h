@@ -34,8 +34,8 @@ struct SocketWorld : OrderFixture {
         db.exec(QStringLiteral("INSERT INTO laboratory.tblabworkstation (ComputerName, SocketNum, Active) VALUES ('OFF', '1', 0)"));
     }
 
-    platform::Winsock *client(int i) { return window().wsSocket[i]; }
-    platform::Winsock *listener(int i) { return window().wsResultPort[i]; }
+    platform::Winsock *client(int i) { return window().ClientSocket(i); }
+    platform::Winsock *listener(int i) { return window().ResultListener(i); }
     QString text() { return window().Text(); }
     QString hostPort() const { return QString::number(ws.port()); }
     QString result() const { return QString::number(resultPort); }

@@ -3,6 +3,7 @@
 #include "OrderFixture.h"
 
 #include "core/WriteLog.h"
+#include "engine/WorkstationConnection.h"
 #include "hl7/MessageDef.h"
 #include "platform/Error.h"
 #include "platform/Winsock.h"
@@ -107,11 +108,11 @@ public:
     void connectWorkstation(FakeWorkstation &ws)
     {
         QVERIFY(ws.listen());
-        platform::Winsock *socket = window().wsSocket[0];
+        platform::Winsock *socket = window().ClientSocket(0);
         socket->Connect(QStringLiteral("127.0.0.1"), ws.port());
         QTRY_COMPARE(socket->State(), int(platform::Winsock::sckConnected));
-        frmMessageWindow::arrSectionID = {QString(), QString()};
-        arrSelectedWorkstation = {QStringLiteral("Y")};
+        frmMessageWindow::intDeliveryRows = 1;
+        window().Workstation(0)->Selected = true;
     }
 };
 

@@ -7,10 +7,11 @@
 #include "core/ConnectionError.h"
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "shell/mdiMain.h"
+#include "engine/WorkstationConnection.h"
 #include "engine/frmMessageWindow.h"
 #include "platform/Intervals.h"
 #include "platform/Settings.h"
+#include "shell/mdiMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,8 +197,8 @@ private Q_SLOTS:
         frmMessageWindow &win = w.window();
         QVERIFY(win.tmrGetResult->isActive());
         QVERIFY(!win.tmrGetRequests->isActive());
-        for (QTimer *t : {win.tmrUntagOrder, win.tmrReconnectServer, win.tmrAlarm, win.tmrWarning, win.tmrListen[0],
-                          win.tmrConnect[0], win.tmrTimer[0]})
+        for (QTimer *t : {win.tmrUntagOrder, win.tmrReconnectServer, win.tmrAlarm, win.tmrWarning, win.Workstation(0)->tmrListen,
+                          win.Workstation(0)->tmrConnect, win.Workstation(0)->tmrTimer})
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
         QVERIFY(mdiMain::instance().Button(QStringLiteral("Connect"))->isEnabled());
         QVERIFY(!mdiMain::instance().mnuTray->isEnabled());
@@ -227,8 +228,8 @@ private Q_SLOTS:
         World w;
         frmMessageWindow &win = w.window();
         const std::pair<QTimer *, int> timers[] = {
-            {win.tmrGetRequests, 4000}, {win.tmrGetResult, 5000},      {win.tmrListen[0], 4000},
-            {win.tmrConnect[0], 2000},  {win.tmrTimer[0], 10000},      {win.tmrUntagOrder, 1000},
+            {win.tmrGetRequests, 4000}, {win.tmrGetResult, 5000},      {win.Workstation(0)->tmrListen, 4000},
+            {win.Workstation(0)->tmrConnect, 2000},  {win.Workstation(0)->tmrTimer, 10000},      {win.tmrUntagOrder, 1000},
             {win.tmrReconnectServer, 3000}, {win.tmrAlarm, 2000},       {win.tmrWarning, 500},
         };
         for (const auto &[timer, ms] : timers) {

@@ -3,6 +3,7 @@
 #include "OrderFixture.h"
 
 #include "core/WriteLog.h"
+#include "engine/WorkstationConnection.h"
 #include "hl7/MessageDef.h"
 #include "hl7/SegmentBuilders.h"
 #include "platform/ProgramFolder.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         bolSendPV1 = opts.contains(QStringLiteral("PV1"));
         bolSendSPM = opts.contains(QStringLiteral("SPM"));
         bolFileMode = !opts.contains(QStringLiteral("socket"));
-        frmMessageWindow::arrSectionID = {QString(), QString()};  // one workstation row, not selected
+        frmMessageWindow::intDeliveryRows = 1;  // one workstation row, not selected
         QList<Request> rows;
         for (const QString &r : requests)
             rows << Request{r.section(QLatin1Char(':'), 0, 0), r.section(QLatin1Char(':'), 1, 1)};
@@ -341,8 +342,10 @@ private Q_SLOTS:
             QVERIFY(ws.listen());
             ws.setAnswer([](const QByteArray &block) { return FakeWorkstation::acknowledgement(block); });
             frmMessageWindow &win = fx.window();
-            win.wsSocket.append(new platform::Winsock(&win));
-            for (platform::Winsock *socket : win.wsSocket) {
+            win.LoadWorkstationElements(1, true);
+            for (int i = 0; i < 2; ++i) {
+                platform::Winsock *socket = win.ClientSocket(i);
+                socket->disconnect(&win);  // the test reads what arrives
                 QObject::connect(socket, &platform::Winsock::dataArrival, socket, [socket, &buildAnother] {
                     socket->GetData();
                     buildAnother();
@@ -350,8 +353,8 @@ private Q_SLOTS:
                 socket->Connect(QStringLiteral("127.0.0.1"), ws.port());
                 QTRY_COMPARE(socket->State(), int(platform::Winsock::sckConnected));
             }
-            frmMessageWindow::arrSectionID = {QString(), QString(), QString()};
-            arrSelectedWorkstation = {QStringLiteral("Y"), QStringLiteral("Y")};
+            frmMessageWindow::intDeliveryRows = 2;
+            win.Workstation(0)->Selected = win.Workstation(1)->Selected = true;
         }
 
         fx.runPass();
@@ -517,10 +520,11 @@ private Q_SLOTS:
         SilentHost silent;
         QVERIFY(ws.listen());
         frmMessageWindow &win = fx.window();
-        for (qsizetype i = 0; i < sockets.size(); ++i) {
-            if (i > 0)
-                win.wsSocket.append(new platform::Winsock(&win));
-            platform::Winsock *socket = win.wsSocket[i];
+        if (!sockets.isEmpty())
+            win.LoadWorkstationElements(static_cast<int>(sockets.size() - 1), true);
+        for (int i = 0; i < sockets.size(); ++i) {
+            platform::Winsock *socket = win.ClientSocket(i);
+            socket->disconnect(&win);  // the test's peers answer nothing the window reads
             if (sockets[i] == QLatin1String("open")) {
                 socket->Connect(QStringLiteral("127.0.0.1"), ws.port());
                 QTRY_COMPARE(socket->State(), int(platform::Winsock::sckConnected));
@@ -534,16 +538,16 @@ private Q_SLOTS:
                 socket->Connect(QStringLiteral("127.0.0.1"), port);
             }
         }
-        if (!sockets.isEmpty())
-            frmMessageWindow::arrSectionID = QStringList(sockets.size() + 1, QString());
-        arrSelectedWorkstation = selection;
+        frmMessageWindow::intDeliveryRows = static_cast<qint16>(sockets.size());
+        for (int i = 0; i < win.WorkstationCount(); ++i)
+            win.Workstation(i)->Selected = selection.value(i) == QLatin1String("Y");
         fx.addBarcode(QStringLiteral("B1"), patient, threeRequests());
 
         fx.runPass();
 
         QTest::qWait(100);
         if (sockets.value(0) == QLatin1String("connecting"))
-            QCOMPARE(fx.window().wsSocket[0]->State(), int(platform::Winsock::sckConnecting));
+            QCOMPARE(fx.window().ClientSocket(0)->State(), int(platform::Winsock::sckConnecting));
         QCOMPARE(ws.messages().size(), sent);
         QCOMPARE(fx.saved().size(), sent);
         QStringList made;

@@ -6,15 +6,15 @@
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "shell/frmSplash.h"
-#include "shell/mdiMain.h"
 #include "core/modMain.h"
-#include "shell/Main.h"
 #include "engine/frmMessageWindow.h"
 #include "platform/Intervals.h"
 #include "platform/Settings.h"
 #include "platform/StoredServer.h"
 #include "platform/Winsock.h"
+#include "shell/Main.h"
+#include "shell/frmSplash.h"
+#include "shell/mdiMain.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -252,8 +252,8 @@ private Q_SLOTS:
         FakeWorkstation station;
         QVERIFY(station.listen());
         frmMessageWindow &win = w.window();
-        win.wsSocket[0]->Connect(QStringLiteral("127.0.0.1"), station.port());
-        QTRY_COMPARE(win.wsSocket[0]->State(), 7);
+        win.ClientSocket(0)->Connect(QStringLiteral("127.0.0.1"), station.port());
+        QTRY_COMPARE(win.ClientSocket(0)->State(), 7);
         QTRY_COMPARE(station.openConnectionCount(), 1);
 
         w.lose();
@@ -262,7 +262,7 @@ private Q_SLOTS:
         const int promptsBefore = static_cast<int>(w.env.prompts.size());
         win.tmrReconnectServer_Timer();
         QCOMPARE(w.lines().last(), kRestored);
-        QCOMPARE(win.wsSocket[0]->State(), 7);
+        QCOMPARE(win.ClientSocket(0)->State(), 7);
         QCoreApplication::processEvents();
         QCOMPARE(station.openConnectionCount(), 1);
         QCOMPARE(station.connectionCount(), 1);

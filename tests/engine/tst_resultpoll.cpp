@@ -9,11 +9,11 @@
 
 #include "core/ProgramSettings.h"
 #include "core/WriteLog.h"
-#include "shell/mdiMain.h"
 #include "core/modMain.h"
 #include "engine/frmMessageWindow.h"
 #include "hl7/MessageDef.h"
 #include "platform/Intervals.h"
+#include "shell/mdiMain.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "SocketWorld.h"
 
 #include "core/WriteLog.h"
+#include "engine/WorkstationConnection.h"
 #include "platform/Error.h"
 #include "platform/Winsock.h"
 
@@ -48,15 +49,18 @@ private Q_SLOTS:
         win.getLISWorkStations();
 
         QCOMPARE(frmMessageWindow::intWorkstations, qint16(2));
-        QCOMPARE(frmMessageWindow::arrSectionID.size(), 3);
+        QCOMPARE(frmMessageWindow::intDeliveryRows, qint16(2));
         QVERIFY(frmMessageWindow::bolConnected);
-        QCOMPARE(win.wsSocket.size(), 2);
-        QCOMPARE(win.wsResultPort.size(), 2);
-        for (const auto *array : {&win.tmrListen, &win.tmrConnect, &win.tmrTimer}) {
-            QCOMPARE(array->size(), 2);
-            QVERIFY(!array->at(1)->isActive());
+        QCOMPARE(win.WorkstationCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(win.Workstation(i)->Selected, connecting.contains(i));
+            QVERIFY(win.Workstation(i)->SectionID.isEmpty());
         }
-        QCOMPARE(win.tmrConnect[1]->interval(), 3600000);  // the new elements take their intervals by name
+        const WorkstationConnection *second = win.Workstation(1);
+        QVERIFY(second->wsSocket && second->wsResultPort);
+        for (const QTimer *timer : {second->tmrListen, second->tmrConnect, second->tmrTimer})
+            QVERIFY(!timer->isActive());
+        QCOMPARE(second->tmrConnect->interval(), 3600000);  // the new rows take their intervals by name
 
         const QString connectingLine = QStringLiteral("QUORVEL [") + w.hostPort() + QStringLiteral("]: Connecting to 127.0.0.1[")
                                        + w.hostPort() + QStringLiteral("]...");
@@ -71,9 +75,9 @@ private Q_SLOTS:
             // Every element connects to the one host and request port.
             QVERIFY(waitForState(w.client(i), Winsock::sckConnected));
             QCOMPARE(w.client(i)->RemotePort(), int(w.ws.port()));
-            QTRY_VERIFY(win.tmrConnect[i]->isActive());
-            QVERIFY(win.tmrListen[i]->isActive());
-            QVERIFY(!win.tmrTimer[i]->isActive());
+            QTRY_VERIFY(win.Workstation(i)->tmrConnect->isActive());
+            QVERIFY(win.Workstation(i)->tmrListen->isActive());
+            QVERIFY(!win.Workstation(i)->tmrTimer->isActive());
         }
         QTRY_COMPARE(w.ws.connectionCount(), connecting.size());
         QCOMPARE(win.tmrGetRequests->isActive(), !connecting.isEmpty());
@@ -133,19 +137,19 @@ private Q_SLOTS:
         arrSelectedWorkstation = {"Y", ""};
         frmMessageWindow &win = w.window();
         win.getLISWorkStations();
-        QTRY_VERIFY(win.tmrTimer[0]->isActive());
+        QTRY_VERIFY(win.Workstation(0)->tmrTimer->isActive());
 
         const QString message = QStringLiteral("Connection Error [10061] Connection is forcefully rejected!");
         QVERIFY(w.text().contains(QStringLiteral("QUORVEL [") + QString::number(closed) + QStringLiteral("]: ") + message));
         QCOMPARE(logText(LogError).count(message), 2);
         QVERIFY(logText(LogError).contains(QStringLiteral("Sender: QUORVEL\r\nReceiver: QUORVEL\r\nType: 3\r\nSocket: QUORVEL\r\n")));
         QVERIFY(win.tmrWarning->isActive());
-        QVERIFY(!win.tmrConnect[0]->isActive());
+        QVERIFY(!win.Workstation(0)->tmrConnect->isActive());
 
         win.tmrTimer_Timer(0);
-        QVERIFY(!win.tmrTimer[0]->isActive());
+        QVERIFY(!win.Workstation(0)->tmrTimer->isActive());
         QCOMPARE(w.text().count(QStringLiteral("Connecting to 127.0.0.1[")), 2);
-        QTRY_VERIFY(win.tmrTimer[0]->isActive());
+        QTRY_VERIFY(win.Workstation(0)->tmrTimer->isActive());
         QCOMPARE(logText(LogError).count(message), 4);
 
         // Once the host answers, the next attempt connects and switches the alarm off.
@@ -154,8 +158,8 @@ private Q_SLOTS:
         win.tmrTimer_Timer(0);
         QVERIFY(waitForState(w.client(0), Winsock::sckConnected));
         QTRY_VERIFY(!win.tmrAlarm->isActive());
-        QVERIFY(!win.tmrTimer[0]->isActive());
-        QVERIFY(win.tmrConnect[0]->isActive());
+        QVERIFY(!win.Workstation(0)->tmrTimer->isActive());
+        QVERIFY(win.Workstation(0)->tmrConnect->isActive());
     }
 
     // A port setting that is not a number: getLISWorkStations raises it to its caller; in a timer
@@ -280,9 +284,9 @@ private Q_SLOTS:
         QCOMPARE(logText(LogError).count(refusal), 2);
 
         // A listener's Error event: the message, the hook, the timer on.
-        win.tmrListen[1]->stop();
+        win.Workstation(1)->tmrListen->stop();
         win.wsResultPort_Error(1, 10053, QStringLiteral("Connection is aborted due to timeout or other failure"));
-        QVERIFY(win.tmrListen[1]->isActive());
+        QVERIFY(win.Workstation(1)->tmrListen->isActive());
         QVERIFY(win.tmrWarning->isActive());
         QCOMPARE(logText(LogError).count(QStringLiteral("Connection Error [10053] Connection is aborted due to timeout or other failure!")), 1);
     }
@@ -303,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(waitForState(w.listener(0), Winsock::sckConnected));
         const QString peerPort = QString::number(w.listener(0)->RemotePort());
         QPointer<Winsock> extra = w.client(1);
-        QPointer<QTimer> extraTimer = win.tmrConnect[1];
+        QPointer<QTimer> extraTimer = win.Workstation(1)->tmrConnect;
 
         win.DisconnectToWorkStation();
 
@@ -319,8 +323,7 @@ private Q_SLOTS:
         QVERIFY(!win.Text().contains(QStringLiteral("QUORVEL DISCONNECTED")));
         QVERIFY(!frmMessageWindow::bolConnected);
         QVERIFY(!MessageWindowExists());
-        QCOMPARE(win.wsSocket.size(), 1);
-        QCOMPARE(win.tmrConnect.size(), 1);
+        QCOMPARE(win.WorkstationCount(), 1);
         QVERIFY(!win.tmrGetRequests->isActive());
         QVERIFY(!win.tmrGetResult->isActive());
         QCOMPARE(frmMessageWindow::intWorkstations, qint16(2));  // left as it was
@@ -386,17 +389,21 @@ private Q_SLOTS:
         win.getLISWorkStations();
         QCOMPARE(win.Text().count(QStringLiteral("QUORVEL FILE-BASED Connection Successful.....")), 2);
         QCOMPARE(logText(LogGeneral).count(QStringLiteral("FILE-BASED Connection Successful.....")), 2);
-        QCOMPARE(win.wsSocket.size(), 1);
-        QCOMPARE(win.tmrListen.size(), 1);
-        QCOMPARE(win.tmrTimer.size(), 3);
-        QCOMPARE(win.tmrConnect.size(), 3);
+        // Only timers for the rows the loading made: no sockets and no listener timer in file mode.
+        QCOMPARE(win.WorkstationCount(), 3);
+        QVERIFY(win.Workstation(0)->wsSocket && win.Workstation(0)->tmrListen);
+        for (int i = 1; i < 3; ++i) {
+            const WorkstationConnection *row = win.Workstation(i);
+            QVERIFY(!row->wsSocket && !row->wsResultPort && !row->tmrListen);
+            QVERIFY(row->tmrTimer && row->tmrConnect);
+        }
         const QString before = win.Text();
 
         win.DisconnectToWorkStation();
         QCOMPARE(win.Text(), before);  // nothing shown per row
         QVERIFY(logText(LogGeneral).contains(QStringLiteral("QUORVEL DISCONNECTED")));
         QVERIFY(!MessageWindowExists());
-        QCOMPARE(win.tmrTimer.size(), 1);
+        QCOMPARE(win.WorkstationCount(), 1);
     }
 
     void noActiveRow()

@@ -89,7 +89,7 @@ struct World {
     }
 
     // The client socket of workstation row i.
-    Winsock *client(int i) { return frmMessageWindow::Instance().wsSocket.value(i); }
+    Winsock *client(int i) { return frmMessageWindow::Instance().ClientSocket(i); }
     // The activity window's frame in the main window, when it is loaded.
     QMdiSubWindow *activityFrame()
     {
