@@ -44,7 +44,7 @@ inline QString column(const platform::Recordset &rs, const char *name) { return 
 
 using platform::describe;
 
-// The error of a per-workstation position that has no element.
+// The error of a workstation position that has no row.
 inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }
 
 } // namespace EngineNames

@@ -138,10 +138,10 @@ public:
     // Creates the rows up to position index that do not exist yet (their sockets and listener timer
     // only with sockets), wired to their handlers.
     void LoadWorkstationElements(int index, bool sockets);
-    // Loads the active workstation rows, creates the per-workstation elements and connects the
+    // Loads the active workstation rows, creates their rows in the window and connects the
     // selected rows. Errors go to the caller (the main window's Connect reports them).
     void getLISWorkStations();
-    // Stops the polls, closes every socket, removes the extra elements and unloads the window.
+    // Stops the polls, closes every socket, removes every row but row 0 and unloads the window.
     void DisconnectToWorkStation();
     void tmrListen_Timer(int index);    // re-arms listener i
     void tmrConnect_Timer(int index);   // checks client socket i

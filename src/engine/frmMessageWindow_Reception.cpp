@@ -86,7 +86,7 @@ void frmMessageWindow::TakeBlocks(int index, bool listener)
     const QString receiver = listener ? kQuorvel : QStringLiteral("QUORVEL via OUTBOUND PORT");
     try {
         // The acknowledgement's display yields: the window may go, or the socket close or go with
-        // its element, before the next block is looked for.
+        // its row, before the next block is looked for.
         while (Loaded(self) && ws && ws->State() != Winsock::sckClosed) {
             QByteArray waiting = ws->PeekData();
             const qsizetype waited = waiting.size();
