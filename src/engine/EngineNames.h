@@ -6,9 +6,11 @@
 #include "core/ProgramName.h"
 
 #include "platform/Error.h"
+#include "platform/Intervals.h"
 #include "platform/Recordset.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 
@@ -43,6 +45,29 @@ enum NoticeMode : int {
 inline QString column(const platform::Recordset &rs, const char *name) { return rs.Text(QString::fromLatin1(name)); }
 
 using platform::describe;
+
+// A timer of the window, named as the interval table knows it, with its production interval
+// unless the table sets another; off.
+inline QTimer *NamedTimer(QObject *owner, const char *name, int productionMs)
+{
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(platform::Interval(timer->objectName(), productionMs));
+    return timer;
+}
+
+// Switching a timer on that already runs leaves its countdown as it is.
+inline void switchOn(QTimer *timer)
+{
+    if (timer && !timer->isActive())
+        timer->start();
+}
+
+inline void switchOff(QTimer *timer)
+{
+    if (timer)
+        timer->stop();
+}
 
 // The error of a workstation position that has no row.
 inline platform::Error subscriptOutOfRange() { return platform::Error(9, QStringLiteral("Subscript out of range")); }

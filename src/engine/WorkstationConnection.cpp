@@ -1,19 +1,9 @@
 #include "WorkstationConnection.h"
+#include "EngineNames.h"
 
-#include "platform/Intervals.h"
 #include "platform/Winsock.h"
 
 #include <QTimer>
-
-namespace {
-QTimer *newTimer(QObject *owner, const char *name, int productionMs)
-{
-    auto *timer = new QTimer(owner);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(platform::Interval(timer->objectName(), productionMs));
-    return timer;
-}
-} // namespace
 
 WorkstationConnection::WorkstationConnection(int position, bool sockets, QObject *window)
     : QObject(window), Position(position)
@@ -21,10 +11,10 @@ WorkstationConnection::WorkstationConnection(int position, bool sockets, QObject
     if (sockets) {
         wsSocket = new platform::Winsock(this);
         wsResultPort = new platform::Winsock(this);
-        tmrListen = newTimer(this, "tmrListen", 4000);
+        tmrListen = EngineNames::NamedTimer(this, "tmrListen", 4000);
     }
-    tmrTimer = newTimer(this, "tmrTimer", 10000);
-    tmrConnect = newTimer(this, "tmrConnect", 2000);
+    tmrTimer = EngineNames::NamedTimer(this, "tmrTimer", 10000);
+    tmrConnect = EngineNames::NamedTimer(this, "tmrConnect", 2000);
 }
 
 WorkstationConnection::~WorkstationConnection() = default;

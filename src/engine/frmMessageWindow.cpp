@@ -12,7 +12,6 @@
 #include "hl7/MessageLayout.h"
 
 #include "platform/Error.h"
-#include "platform/Intervals.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/Winsock.h"
@@ -156,19 +155,19 @@ frmMessageWindow::frmMessageWindow()
     picture->hide();
     pctReconnect = picture;
 
-    tmrGetRequests = NewTimer("tmrGetRequests", 4000);
+    tmrGetRequests = NamedTimer(this, "tmrGetRequests", 4000);
     connect(tmrGetRequests, &QTimer::timeout, this, &frmMessageWindow::tmrGetRequests_Timer);
-    tmrGetResult = NewTimer("tmrGetResult", 5000);
+    tmrGetResult = NamedTimer(this, "tmrGetResult", 5000);
     connect(tmrGetResult, &QTimer::timeout, this, &frmMessageWindow::tmrGetResult_Timer);
     // Workstation row 0 exists with the window, its sockets and timers as on the form.
     LoadWorkstationElements(0, true);
-    tmrUntagOrder = NewTimer("tmrUntagOrder", 1000);
+    tmrUntagOrder = NamedTimer(this, "tmrUntagOrder", 1000);
     connect(tmrUntagOrder, &QTimer::timeout, this, &frmMessageWindow::tmrUntagOrder_Timer);
-    tmrReconnectServer = NewTimer("tmrReconnectServer", 3000);
+    tmrReconnectServer = NamedTimer(this, "tmrReconnectServer", 3000);
     connect(tmrReconnectServer, &QTimer::timeout, this, &frmMessageWindow::tmrReconnectServer_Timer);
-    tmrAlarm = NewTimer("tmrAlarm", 2000);
+    tmrAlarm = NamedTimer(this, "tmrAlarm", 2000);
     connect(tmrAlarm, &QTimer::timeout, this, &frmMessageWindow::tmrAlarm_Timer);
-    tmrWarning = NewTimer("tmrWarning", 500);
+    tmrWarning = NamedTimer(this, "tmrWarning", 500);
     connect(tmrWarning, &QTimer::timeout, this, &frmMessageWindow::tmrWarning_Timer);
 }
 
@@ -181,14 +180,6 @@ frmMessageWindow::~frmMessageWindow()
         socket->Close();
     }
     activityWindowDestroyed(this);
-}
-
-QTimer *frmMessageWindow::NewTimer(const char *name, int productionMs)
-{
-    auto *timer = new QTimer(this);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(platform::Interval(timer->objectName(), productionMs));
-    return timer;
 }
 
 void frmMessageWindow::Load()
@@ -432,17 +423,9 @@ void frmMessageWindow::StartTimers()
     tmrGetResult->start();
 }
 
-void frmMessageWindow::StartResultPoll()
-{
-    if (!tmrGetResult->isActive())
-        tmrGetResult->start();
-}
+void frmMessageWindow::StartResultPoll() { switchOn(tmrGetResult); }
 
-void frmMessageWindow::StartOrderPoll()
-{
-    if (!tmrGetRequests->isActive())
-        tmrGetRequests->start();
-}
+void frmMessageWindow::StartOrderPoll() { switchOn(tmrGetRequests); }
 
 void frmMessageWindow::EnableDisconnectExit(bool enabled) { Q_EMIT EngineSignals::instance().passRunning(!enabled); }
 

@@ -181,7 +181,6 @@ private:
     void ReleasePainting();
     void CaretToEnd();
     void ScrollToEnd();
-    QTimer *NewTimer(const char *name, int productionMs);
 
     // Removes every row but row 0.
     void RemoveWorkstationElements();

@@ -29,19 +29,6 @@ const QString kGetActiveWorkstations = QStringLiteral("Laboratory..Lab_Barcode_G
 
 using platform::Winsock;
 
-// Switching a timer on that already runs leaves its countdown as it is.
-void switchOn(QTimer *timer)
-{
-    if (timer && !timer->isActive())
-        timer->start();
-}
-
-void switchOff(QTimer *timer)
-{
-    if (timer)
-        timer->stop();
-}
-
 void logEvent(const QString &text, int logType = LogGeneral)
 {
     WriteLog(kQuorvel, text, logType, kQuorvel, kQuorvel);
@@ -145,7 +132,6 @@ void frmMessageWindow::getLISWorkStations()
             switchOff(m_workstations[b]->tmrTimer);
         for (int d = 0; d < n; ++d) {
             WorkstationConnection *w = m_workstations[d];
-            w->SectionID.clear();
             // A position the selection does not hold counts as not selected.
             w->Selected = arrSelectedWorkstation.value(d) == QLatin1String("Y");
             if (w->Selected)
