@@ -1,5 +1,6 @@
 #include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
+#include "platform/Clock.h"
 #include "refdata/frmBuildInstrument.h"
 #include "refdata/frmBuildInstrumentCode.h"
 #include "refdata/frmBuildExaminations.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::ReadTimeZoneOnce();
     // The application name stays the executable's: the single-instance lock names the process by it.
     QApplication app(argc, argv);
     mdiMain::Install();

@@ -1,5 +1,9 @@
 #include "Clock.h"
 
+#include <QByteArray>
+
+#include <ctime>
+
 namespace platform {
 
 namespace {
@@ -9,6 +13,14 @@ QDateTime &fixedNow()
     return at;
 }
 } // namespace
+
+void ReadTimeZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+        tzset();
+    }
+}
 
 QDateTime Now() { return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime(); }
 

@@ -453,6 +453,9 @@ private Q_SLOTS:
         }
         result[5] = "5.6";  // a rerun replaces the stored value
         cn->Execute("Laboratory..sp_InstrumentSaveDLHemaResult", result);
+        QCOMPARE(scalar("SELECT (SavedDate IS NOT NULL AND UpdatedDate IS NOT NULL)::text "
+                        "FROM laboratory.tblabinstrumentresult"),
+                 QStringLiteral("true"));
         cn->Execute(lab("SaveInsFlag"), {"ZEV_LAB", "00001234", "GLUC", "REPEATED"});
         QCOMPARE(scalar("SELECT string_agg(Result || '@' || AnalysisDate, ',') FROM laboratory.tblabinstrumentresult"),
                  QStringLiteral("5.6@January 05, 2026 9:07:00 AM"));
