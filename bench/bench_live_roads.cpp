@@ -109,7 +109,6 @@ void BM_Burst300(benchmark::State &state)
     const QByteArray burst = burstOf(kBurstBlocks);
     const QByteArray ack = "\x0bMSH|^~\\&|PELMOR|PELMOR|ZEV_LAB|ZEV_LAB|20260105101500||ORM^O01|B0000000000000|P|2.3|||||"
                            "8859/1\rMSA|AA|B0000000000000\r\x1c\r";
-    const QString bareFolder = world.env.folder() + QStringLiteral("/bare");
     double last = 0, p50 = 0, p99 = 0, bareLast = 0, bareP50 = 0;
     for (auto _ : state) {
         std::atomic<bool> done{false};
@@ -121,7 +120,10 @@ void BM_Burst300(benchmark::State &state)
         runUntil(done);
         sender.join();
         settle(100);
-        const floors::Burst bare = floors::bareBurst(bareFolder, burst, kBurstBlocks, ack);
+        // The bare receiver spools into the same folder, emptied as it was for the engine: what a
+        // new file costs depends on what the file system saw lately in that part of the disk.
+        clearFolder(world.resultDir);
+        const floors::Burst bare = floors::bareBurst(world.resultDir, burst, kBurstBlocks, ack);
 
         state.PauseTiming();
         if (real.acks.size() != kBurstBlocks || bare.acks.size() != kBurstBlocks) {
@@ -137,7 +139,6 @@ void BM_Burst300(benchmark::State &state)
         bareLast += bare.last();
         bareP50 += bare.quantile(0.5);
         clearFolder(world.resultDir);
-        clearFolder(bareFolder);
         // The accepted connection took the listener's place: it listens again for the next burst.
         world.window().tmrListen_Timer(0);
         if (!waitForState(world.listener(0), platform::Winsock::sckListening)) {
