@@ -65,15 +65,21 @@ inline bool spoolBlock(const QByteArray &folder, const QByteArray &name, const Q
     return ok;
 }
 
-// Mean time of one spool into the folder, in seconds.
+// Mean time of one spool into the folder, in seconds. The spooled files are removed afterwards, so
+// that the folder can be the engine's own: what a new file costs depends on what the file system
+// saw lately in that part of the disk.
 inline double spool(const QString &folder, const QByteArray &bytes, int blocks = 200)
 {
     QDir().mkpath(folder);
     const QByteArray path = QFile::encodeName(folder);
+    const auto name = [](int i) { return "bare-" + QByteArray::number(i) + ".hl7"; };
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < blocks; ++i)
-        spoolBlock(path, QByteArray::number(i) + ".hl7", bytes);
-    return secondsSince(start) / blocks;
+        spoolBlock(path, name(i), bytes);
+    const double seconds = secondsSince(start) / blocks;
+    for (int i = 0; i < blocks; ++i)
+        ::unlink((path + '/' + name(i)).constData());
+    return seconds;
 }
 
 // When each acknowledgement of a burst came, in seconds from the start of the write.

@@ -42,10 +42,9 @@ void BM_OrderPass(benchmark::State &state)
     frmMessageWindow &window = fx.window();
 
     // The floor's parts, measured before and after the passes: the disk's flushes vary with what
-    // else the machine does.
-    const QString bareFolder = fx.env.folder() + QStringLiteral("/bare");
+    // else the machine does. The bare spool goes into the engine's own request folder.
     const QByteArray order(1024, 'x');  // an order's size
-    const auto measureFloor = [&] { return std::pair{floors::roundTrip(fx.connection), floors::spool(bareFolder, order)}; };
+    const auto measureFloor = [&] { return std::pair{floors::roundTrip(fx.connection), floors::spool(fx.requestDir, order)}; };
     const auto before = measureFloor();
 
     qint64 orders = 0;

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 class TestText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,6 +65,24 @@ private Q_SLOTS:
         QCOMPARE(platform::Interval(QStringLiteral("tmrLoad"), 1000), 1000);
         platform::clearIntervals();
         QCOMPARE(platform::Interval(QStringLiteral("tmrGetRequests"), 4000), 4000);
+    }
+
+    void timeZoneIsReadOnce()
+    {
+        // A zone the environment names stays.
+        qputenv("TZ", "Asia/Manila");
+        platform::ReadTimeZoneOnce();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Manila"));
+        // Unnamed, it is the machine's own file, and local times keep their offset.
+        qunsetenv("TZ");
+        tzset();
+        const QDateTime noon(QDate(2026, 7, 1), QTime(12, 0));
+        const int offset = noon.offsetFromUtc();
+        platform::ReadTimeZoneOnce();
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), offset);
+        qunsetenv("TZ");
+        tzset();
     }
 };
 
