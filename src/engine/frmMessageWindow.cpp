@@ -128,6 +128,9 @@ frmMessageWindow::frmMessageWindow()
     setColours(rtbHL7, Qt::green, Qt::black);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(9.75);
+    // Every line of the activity is laid out once: a fixed-width font needs no shaping (no kerning
+    // nor ligatures), and shaping is most of the cost of a line.
+    fixed.setStyleStrategy(QFont::PreferNoShaping);
     rtbHL7->setFont(fixed);
     rtbHL7->setGeometry(0, px(570), px(9825), px(5025));
     rtbHL7->installEventFilter(this);
