@@ -129,8 +129,8 @@ Value partOf(const Values &a, int (*part)(const QDateTime &))
 
 QString dayName(int fromSunday, bool abbreviate)
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.dayName(fromSunday == 1 ? 7 : fromSunday - 1, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat);
+    return englishLocale().dayName(fromSunday == 1 ? 7 : fromSunday - 1,
+                                   abbreviate ? QLocale::ShortFormat : QLocale::LongFormat);
 }
 } // namespace
 
@@ -310,8 +310,7 @@ Value monthName(const Values &a)
     const bool abbreviate = booleanArg(a, 1);
     if (n < 1 || n > 12)
         raiseRuntimeError(code::InvalidCall);
-    return Value::fromText(QLocale(QLocale::English, QLocale::UnitedStates)
-                               .monthName(n, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+    return Value::fromText(englishLocale().monthName(n, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
 }
 
 Value formatDateTime(const Values &a)

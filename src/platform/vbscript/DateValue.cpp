@@ -108,11 +108,16 @@ QString dateText(double date)
     return platform::GeneralDateText(at);
 }
 
+const QLocale &englishLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
 QString longDateText(double date)
 {
     // English names whatever the machine's locale, like the other date forms of the system.
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(dateTimeFromDate(date).date(), QStringLiteral("dddd, MMMM d, yyyy"));
+    return englishLocale().toString(dateTimeFromDate(date).date(), QStringLiteral("dddd, MMMM d, yyyy"));
 }
 
 QString shortTimeText(double date) { return dateTimeFromDate(date).time().toString(QStringLiteral("HH:mm")); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,8 @@ bool isDateInRange(double date);
 // time alone on day zero.
 QString dateText(double date);
 QString longDateText(double date);   // "Monday, January 5, 2026"
+// The locale of the language's day and month names: English whatever the machine's.
+const QLocale &englishLocale();
 QString shortTimeText(double date);  // "07:04", 24 hours
 
 // A date, a time or both written as the language reads them ("2/3/1980", "1980-02-03",
