@@ -2,6 +2,7 @@
 #include "FakeWorkstation.h"
 #include "LogText.h"
 #include "LogInFixture.h"
+#include "ReservedPort.h"
 
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -79,12 +79,6 @@ void loadDemoData(TestDatabase &db)
     db.exec(lines.join(QLatin1Char('\n')));
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 } // namespace
 
 class TestQuorvel : public QObject {
@@ -157,7 +151,8 @@ private Q_SLOTS:
 
         FakeWorkstation workstation;
         QVERIFY(workstation.listen() != 0);
-        const quint16 resultPort = freePort();
+        const ReservedPort reserved;
+        const quint16 resultPort = reserved.number();
         QVERIFY(resultPort != 0);
         setting("StartUp", "AutoStart", QStringLiteral("1"));
         setting("Connection", "HostIP", QStringLiteral("127.0.0.1"));

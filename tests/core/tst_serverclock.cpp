@@ -1,5 +1,5 @@
 #include "ActivityRecorder.h"
-#include "ClosedPort.h"
+#include "ReservedPort.h"
 #include "LogText.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -167,7 +167,8 @@ private Q_SLOTS:
         storeServerSettings(db, db.port());
         QVERIFY(TestServerConnection());
 
-        storeServerSettings(db, closedPort());
+        const ReservedPort refusing;
+        storeServerSettings(db, refusing.text());
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!TestServerConnection());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClosedPort.h"
+#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "OrderFixture.h"
 
@@ -14,7 +14,8 @@
 // order side) and a free result port.
 struct SocketWorld : OrderFixture {
     FakeWorkstation ws;
-    quint16 resultPort = closedPortNumber();
+    ReservedPort resultReservation;
+    quint16 resultPort = resultReservation.number();
 
     explicit SocketWorld(int activeRows = 2)
     {

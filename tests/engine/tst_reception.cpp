@@ -64,11 +64,15 @@ struct Reception : SocketWorld {
     bool connectAll()
     {
         window().getLISWorkStations();
-        if (!waitForState(client(0), Winsock::sckConnected))
-            return false;
-        window().tmrListen_Timer(0);
-        results.connectTo(resultPort);
-        return waitForState(listener(0), Winsock::sckConnected) && QTest::qWaitFor([&] { return results.isConnected(); }, 5000);
+        bool connected = waitForState(client(0), Winsock::sckConnected);
+        if (connected) {
+            window().tmrListen_Timer(0);
+            results.connectTo(resultPort);
+            connected = waitForState(listener(0), Winsock::sckConnected) && QTest::qWaitFor([&] { return results.isConnected(); }, 5000);
+        }
+        if (!connected)
+            qWarning().noquote() << "not connected; the window shows:" << text();
+        return connected;
     }
 
     QStringList files() const { return QDir(resultDir).entryList({"*.hl7"}, QDir::Files, QDir::Name); }

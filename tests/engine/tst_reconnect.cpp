@@ -1,4 +1,4 @@
-#include "ClosedPort.h"
+#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "LogInFixture.h"
 #include "LogText.h"
@@ -79,7 +79,8 @@ struct World {
     {
         platform::SaveSetting(kProgramTitle, QString::fromLatin1(section), QString::fromLatin1(key), value);
     }
-    void serverDown() { serverPort(closedPort()); }
+    ReservedPort refusing;
+    void serverDown() { serverPort(refusing.text()); }
     void serverUp() { serverPort(db.settings(QStringLiteral("PASSWORD")).port); }
     static void serverPort(const QString &port)
     {

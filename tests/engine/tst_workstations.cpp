@@ -132,7 +132,8 @@ private Q_SLOTS:
     void hostDown()
     {
         World w(1);
-        const quint16 closed = closedPortNumber();
+        const ReservedPort refusing;
+        const quint16 closed = refusing.number();
         strRequestPort = QString::number(closed);
         arrSelectedWorkstation = {"Y", ""};
         frmMessageWindow &win = w.window();
@@ -364,7 +365,8 @@ private Q_SLOTS:
     void windowDeletedWithEventsOnTheWay()
     {
         World w(2);
-        strRequestPort = closedPort();
+        const ReservedPort refusing;
+        strRequestPort = refusing.text();
         frmMessageWindow &win = w.window();
         win.getLISWorkStations();
         win.tmrListen_Timer(0);

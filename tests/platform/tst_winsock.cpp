@@ -1,4 +1,4 @@
-#include "ClosedPort.h"
+#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 
 #include "platform/Error.h"
@@ -168,7 +168,8 @@ private Q_SLOTS:
     void refusedConnectionRaisesErrorFromTheEventLoop()
     {
         QSignalSpy errors(ws, &Winsock::error);
-        ws->Connect(QStringLiteral("127.0.0.1"), closedPort().toInt());
+        const ReservedPort refusing;
+        ws->Connect(QStringLiteral("127.0.0.1"), refusing.number());
         // This machine refuses at once, inside the call; the event still comes later.
         QCOMPARE(errors.count(), 0);
         QCOMPARE(ws->State(), int(Winsock::sckConnecting));

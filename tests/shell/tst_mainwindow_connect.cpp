@@ -1,5 +1,5 @@
 #include "CloseEngineWindows.h"
-#include "ClosedPort.h"
+#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "LogText.h"
 #include "TestDatabase.h"
@@ -46,6 +46,7 @@ struct World {
     TestDatabase db;
     platform::Connection connection;
     FakeWorkstation host;
+    ReservedPort results;
 
     explicit World(int activeRows = 2, bool fileMode = false)
     {
@@ -61,7 +62,7 @@ struct World {
         host.listen();
         strHostIP = QStringLiteral("127.0.0.1");
         strRequestPort = QString::number(host.port());
-        strResultPort = closedPort();
+        strResultPort = results.text();
         frmMessageWindow::intWorkstations = 0;
         frmMessageWindow::bolConnected = false;
         frmMessageWindow::bolConnectAnnounced = false;
