@@ -1,6 +1,7 @@
 #include "FakeWorkstation.h"
 #include "LogText.h"
 #include "OrderFixture.h"
+#include "ReservedPort.h"
 
 #include "core/WriteLog.h"
 #include "engine/WorkstationConnection.h"
@@ -518,6 +519,7 @@ private Q_SLOTS:
         bolUseNTE = true;  // built, but not part of a framed order
         FakeWorkstation ws;
         SilentHost silent;
+        const ReservedPort refusing;
         QVERIFY(ws.listen());
         frmMessageWindow &win = fx.window();
         if (!sockets.isEmpty())
@@ -532,10 +534,7 @@ private Q_SLOTS:
                 QVERIFY(silent.port());
                 socket->Connect(QStringLiteral("127.0.0.1"), silent.port());
             } else if (sockets[i] == QLatin1String("refused")) {
-                FakeWorkstation gone;
-                const quint16 port = gone.listen();
-                gone.stopListening();
-                socket->Connect(QStringLiteral("127.0.0.1"), port);
+                socket->Connect(QStringLiteral("127.0.0.1"), refusing.number());
             }
         }
         frmMessageWindow::intDeliveryRows = static_cast<qint16>(sockets.size());

@@ -25,7 +25,6 @@ public:
     // Listens on 127.0.0.1 (an ephemeral port for 0); returns the port, 0 when it could not.
     quint16 listen(quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
-    void stopListening() { m_server.close(); }
 
     // Opens the result connection to an engine listener on 127.0.0.1; isConnected() tells when it is up.
     void connectTo(quint16 port);
