@@ -1,6 +1,6 @@
 #include "ActivityRecorder.h"
-#include "ReservedPort.h"
 #include "LogText.h"
+#include "ReservedPort.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"

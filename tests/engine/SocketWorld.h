@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "OrderFixture.h"
+#include "ReservedPort.h"
 
 #include "platform/Winsock.h"
 
@@ -11,7 +11,7 @@
 // One test's world: the order road's (its settings, folders, database and the engine's activity
 // window, whose timers run only when a test calls their ticks) with the given active workstation
 // rows and one inactive row, in socket mode with the host on 127.0.0.1 (the fake workstation's
-// order side) and a free result port.
+// order side) and a result port held for it.
 struct SocketWorld : OrderFixture {
     FakeWorkstation ws;
     ReservedPort resultReservation;

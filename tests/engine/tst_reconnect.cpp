@@ -1,7 +1,7 @@
-#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "LogInFixture.h"
 #include "LogText.h"
+#include "ReservedPort.h"
 
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"

@@ -1,5 +1,5 @@
-#include "ReservedPort.h"
 #include "FakeWorkstation.h"
+#include "ReservedPort.h"
 
 #include "platform/Error.h"
 #include "platform/Winsock.h"

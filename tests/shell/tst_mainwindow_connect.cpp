@@ -1,7 +1,7 @@
 #include "CloseEngineWindows.h"
-#include "ReservedPort.h"
 #include "FakeWorkstation.h"
 #include "LogText.h"
+#include "ReservedPort.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TestOperator.h"
