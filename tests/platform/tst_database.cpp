@@ -1,3 +1,4 @@
+#include "ReservedPort.h"
 #include "TestDatabase.h"
 
 #include "platform/Connection.h"
@@ -26,14 +27,9 @@ public:
     DroppingPort()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_fd, 16) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        m_port = ntohs(bindToFreePort(m_fd, INADDR_LOOPBACK).sin_port);
+        if (m_port == 0 || ::listen(m_fd, 16) != 0)
             qFatal("cannot listen on 127.0.0.1");
-        m_port = ntohs(a.sin_port);
         m_thread = std::thread([this] {
             for (;;) {
                 const int c = ::accept(m_fd, nullptr, nullptr);

@@ -1,9 +1,8 @@
 #include "FakeWorkstation.h"
+#include "ReservedPort.h"
 
 #include <QNetworkProxy>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,9 +22,9 @@ FakeWorkstation::~FakeWorkstation()
             link.socket->disconnect(this);
 }
 
-quint16 FakeWorkstation::listen(quint16 port)
+quint16 FakeWorkstation::listen()
 {
-    return m_server.listen(QHostAddress::LocalHost, port) ? m_server.serverPort() : 0;
+    return m_server.listen(QHostAddress::LocalHost) ? m_server.serverPort() : 0;
 }
 
 void FakeWorkstation::connectTo(quint16 port)
@@ -159,17 +158,12 @@ void FakeWorkstation::onReadyRead(int connection)
 
 SilentHost::SilentHost()
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(m_listener, 0) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    const sockaddr_in address = bindToFreePort(m_listener, INADDR_LOOPBACK);
+    if (address.sin_port == 0 || ::listen(m_listener, 0) != 0)
         return;
     m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_filler >= 0 && ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), length) == 0)
+    if (m_filler >= 0 && ::connect(m_filler, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
         m_port = ntohs(address.sin_port);
 }
 

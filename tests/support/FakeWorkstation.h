@@ -22,8 +22,8 @@ public:
     explicit FakeWorkstation(QObject *parent = nullptr);
     ~FakeWorkstation() override;
 
-    // Listens on 127.0.0.1 (an ephemeral port for 0); returns the port, 0 when it could not.
-    quint16 listen(quint16 port = 0);
+    // Listens on a free port of 127.0.0.1; returns it, 0 when it could not.
+    quint16 listen();
     quint16 port() const { return m_server.serverPort(); }
 
     // Opens the result connection to an engine listener on 127.0.0.1; isConnected() tells when it is up.

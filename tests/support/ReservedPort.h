@@ -7,6 +7,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Binds a TCP socket to a port of the given IPv4 address that nobody holds; returns the address it is
+// bound to, its port 0 when it could not be bound.
+inline sockaddr_in bindToFreePort(int fd, in_addr_t host)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(host);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        address.sin_port = 0;
+    return address;
+}
+
 // A port of this machine held for as long as the object lives: bound, with address reuse, but not
 // listening. A connection to it is refused at once, and no other process (the suite runs in
 // parallel) is handed it, neither by a bind to port 0 nor as the local end of a connection, while
@@ -17,15 +31,8 @@ public:
     ReservedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         const int on = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
-            || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
+        if (m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0)
+            m_port = ntohs(bindToFreePort(m_fd, INADDR_ANY).sin_port);
     }
     ~ReservedPort()
     {
