@@ -101,6 +101,8 @@ private Q_SLOTS:
         row("Left Right Len", R"(Formula = Left(Lab("LastName"), 2) & Right(Lab("FirstName"), 3) & Len(Lab("SectionID")))", "LARST3");
         row("LTrim RTrim", R"(Formula = "[" & LTrim("  a ") & "|" & RTrim(" a  ") & "]")", "[a | a]");
         row("InStr forms", R"(Formula = InStr("a^b^c", "^") & InStr(3, "a^b^c", "^") & InStr(1, "ABC", "b", vbTextCompare) & InStr(1, "ABC", "b", 0) & InStr("", ""))", "24200");
+        row("searches of several characters", R"(Formula = InStr("xxabcabd", "abd") & InStrRev("abcabc", "bc") & InStr(1, "xxABcd", "abc", vbTextCompare) & InStrRev("aXbXab", "xb", -1, vbTextCompare) & Replace("aaaa", "aa", "b") & Join(Split("a--b--c", "--"), "|"))", "6532bba|b|c");
+        row("Join up to the longest text", R"(Formula = Len(Join(Split("a|b", "|"), Space(16777214))))", "16777216");
         row("Mid past the end", R"(Formula = "[" & Mid("abc", 5) & Mid("abc", 2, 10) & "]")", "[bc]");
         row("Replace", R"(Formula = Replace("a-b-c", "-", "^") & Replace("aXbxc", "x", "", 1, -1, 1) & Replace("abcabc", "b", "B", 3) & Replace("aaaa", "a", "b", 1, 2))", "a^b^cabccaBcbbaa");
         row("Space String", R"(Formula = "[" & Space(2) & String(3, "ab") & String(2, 65) & "]")", "[  aaaAA]");
@@ -325,6 +327,7 @@ private Q_SLOTS:
         row("assign to a library name", "Rnd = 1", 501, "Illegal assignment");
         row("runaway loop", "Do\r\nLoop", -2147467260, "Script execution timed out");
         row("runaway text", "Formula = \"x\"\r\nDo: Formula = Formula & Formula: Loop", 14, "Out of string space");
+        row("Join past the longest text", R"(Formula = Join(Split("a|b", "|"), Space(16777215)))", 14, "Out of string space");
     }
 
     void errors()

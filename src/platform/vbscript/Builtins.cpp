@@ -192,7 +192,7 @@ Value join(const Values &a)
     qsizetype length = 0;
     for (const Value &item : items) {
         texts.append(toText(item));
-        length += texts.last().size() + delimiter.size();
+        length += (texts.size() > 1 ? delimiter.size() : 0) + texts.last().size();
         checkTextLength(length);
     }
     return Value::fromText(texts.join(delimiter));
