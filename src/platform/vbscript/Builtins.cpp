@@ -115,6 +115,8 @@ Value inStr(const Values &a)
         return Value::fromInt(0);
     if (sought.isEmpty())
         return Value::fromInt(start);
+    if (sought.size() > text.size() - (start - 1))
+        return Value::fromInt(0);
     return Value::fromInt(static_cast<qint32>(TextSearch(sought, cs).first(text, start - 1) + 1));
 }
 
@@ -136,7 +138,7 @@ Value inStrRev(const Values &a)
         return Value::fromInt(static_cast<qint32>(end));
     if (find.size() > end)
         return Value::fromInt(0);
-    return Value::fromInt(static_cast<qint32>(TextSearch(find, cs).last(s, end) + 1));
+    return Value::fromInt(static_cast<qint32>(TextSearch(find, cs, TextSearch::Backward).last(s, end) + 1));
 }
 
 Value strReverse(const Values &a)
