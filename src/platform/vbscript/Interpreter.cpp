@@ -274,26 +274,25 @@ Value Interpreter::evalCall(const Expr &e, Frame &frame)
 {
     if (e.base->type == Expr::Type::Name) {
         const QString &key = e.base->key;
-        if (Slot *slot = findSlot(key, frame)) {
-            const Value v = **slot;
-            if (v.isArray())
-                return element(v, evalArgs(e.args, frame));
-            if (!v.isObject())
-                raiseRuntimeError(code::TypeMismatch);
-            return v.object->call(evalArgs(e.args, frame));
-        }
+        if (Slot *slot = findSlot(key, frame))
+            return callValue(**slot, e.args, frame);
         if (const Procedure *procedure = m_procedures.value(key))
             return call(*procedure, e.args, frame);
         if (const Builtin *builtin = findBuiltin(key))
             return callBuiltin(*builtin, evalArgs(e.args, frame));
         raiseRuntimeError(code::TypeMismatch);  // not a function, nor anything that takes arguments
     }
-    const Value base = eval(*e.base, frame);
-    if (base.isArray())
-        return element(base, evalArgs(e.args, frame));
-    if (!base.isObject())
+    return callValue(eval(*e.base, frame), e.args, frame);
+}
+
+// The callee is a copy: the arguments can assign the variable it was read from.
+Value Interpreter::callValue(Value callee, const ExprList &args, Frame &frame)
+{
+    if (callee.isArray())
+        return element(callee, evalArgs(args, frame));
+    if (!callee.isObject())
         raiseRuntimeError(code::TypeMismatch);
-    return base.object->call(evalArgs(e.args, frame));
+    return callee.object->call(evalArgs(args, frame));
 }
 
 Values Interpreter::evalArgs(const ExprList &args, Frame &frame)

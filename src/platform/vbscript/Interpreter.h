@@ -47,6 +47,7 @@ private:
     Value eval(const Expr &e, Frame &frame);
     Value evalName(const Expr &e, Frame &frame);
     Value evalCall(const Expr &e, Frame &frame);
+    Value callValue(Value callee, const ExprList &args, Frame &frame);
     Values evalArgs(const ExprList &args, Frame &frame);
     Value call(const Procedure &procedure, const ExprList &args, Frame &caller);
     Value invoke(const Procedure &procedure, std::vector<Slot> args);
