@@ -14,8 +14,6 @@
 namespace platform::vbscript::dates {
 
 namespace {
-const QDate dayZero(1899, 12, 30);
-
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 // The clock to the second, as the language shows it.
@@ -264,7 +262,7 @@ Value timeSerial(const Values &a)
 {
     const qint64 seconds = toIntegerRange(a[0], -32768, 32767) * 3600LL + toIntegerRange(a[1], -32768, 32767) * 60LL
                            + toIntegerRange(a[2], -32768, 32767);
-    return dateResult(QDateTime(dayZero, QTime(0, 0), Qt::UTC).addSecs(seconds));
+    return dateResult(dateTimeFromDate(0).addSecs(seconds));
 }
 
 Value dateValue(const Values &a)

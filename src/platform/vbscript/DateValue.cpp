@@ -167,12 +167,12 @@ std::optional<double> parseDateText(const QString &text)
     if (rest.isEmpty()) {
         if (!time)
             return std::nullopt;
-        return dateFromDateTime(QDateTime(dayZero, *time, Qt::UTC));
+        return timeNumber(*time);
     }
     const std::optional<QDate> day = parseDatePart(rest);
     if (!day)
         return std::nullopt;
-    return dateFromDateTime(QDateTime(*day, time.value_or(QTime(0, 0)), Qt::UTC));
+    return dateNumber(*day, time.value_or(QTime(0, 0)));
 }
 
 } // namespace platform::vbscript

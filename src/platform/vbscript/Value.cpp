@@ -299,8 +299,8 @@ Value fromVariant(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: return Value::fromDouble(v.toDouble());
     case QMetaType::QDateTime: return Value::fromDate(dateFromDateTime(v.toDateTime()));
-    case QMetaType::QDate: return Value::fromDate(dateFromDateTime(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC)));
-    case QMetaType::QTime: return Value::fromDate(dateFromDateTime(QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC)));
+    case QMetaType::QDate: return Value::fromDate(dateNumber(v.toDate()));
+    case QMetaType::QTime: return Value::fromDate(timeNumber(v.toTime()));
     case QMetaType::QVariantList: {
         Values items;
         for (const QVariant &item : v.toList())
