@@ -465,16 +465,6 @@ private Q_SLOTS:
         QTest::newRow("comparison") << "If i = 1 Then n = Mid(s, 2)\r\nIf s = n Then i = 0";
     }
 
-    // On texts like these a search that backs up reads the product of their lengths (minutes in one
-    // step); each search here reads them about once.
-    void searchesReadEachTextAboutOnce()
-    {
-        const QString texts = QStringLiteral("Dim s, n, m\r\ns = Space(1000000)\r\nn = \"x\" & Space(500000)\r\nm = Space(500000) & \"x\"\r\n");
-        QCOMPARE(platform::ScriptValueText(formatElement(texts + QStringLiteral(
-                     "Formula = InStr(s, n) & InStrRev(s, m) & \"|\" & Len(Replace(s, n, \"\")) & \"|\" & Len(Join(Split(s, n), \"|\"))"))),
-                 QStringLiteral("00|1000000|1000000"));
-    }
-
     void runawayTextWorkStops()
     {
         QFETCH(QString, body);
@@ -483,6 +473,16 @@ private Q_SLOTS:
         });
         QCOMPARE(e.number(), -2147467260);
         QCOMPARE(e.description(), QStringLiteral("Script execution timed out"));
+    }
+
+    // On texts like these a search that backs up reads the product of their lengths (minutes in one
+    // step); each search here reads them about once.
+    void searchesReadEachTextAboutOnce()
+    {
+        const QString texts = QStringLiteral("Dim s, n, m\r\ns = Space(1000000)\r\nn = \"x\" & Space(500000)\r\nm = Space(500000) & \"x\"\r\n");
+        QCOMPARE(platform::ScriptValueText(formatElement(texts + QStringLiteral(
+                     "Formula = InStr(s, n) & InStrRev(s, m) & \"|\" & Len(Replace(s, n, \"\")) & \"|\" & Len(Join(Split(s, n), \"|\"))"))),
+                 QStringLiteral("00|1000000|1000000"));
     }
 };
 

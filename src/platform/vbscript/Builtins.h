@@ -12,8 +12,8 @@ struct Builtin {
 };
 
 const Builtin *findBuiltin(const QString &key);
-// A name of the language's function library that this engine does not offer: wherever it stands
-// it raises the error of an unknown function.
+// A name of the language's function library that this engine does not offer: read or called, it
+// raises the error of an unknown function (assigned, like any name of the library, 501).
 bool isNotOffered(const QString &key);
 const Value *findConstant(const QString &key);
 // Checks the number of arguments (450) and calls with plain values.

@@ -15,7 +15,7 @@ namespace platform {
 // written in, over Variant values. A script reaches nothing but its own code and the arguments it
 // is given: no objects are created, no files or processes touched, no code evaluated from text
 // (CreateObject, Eval, Execute and the other functions of the language that it does not offer
-// raise error 13 wherever they are named), and a script that works too long (a fixed count of
+// raise error 13 where they are read or called), and a script that works too long (a fixed count of
 // steps and characters), holds too much memory, nests too deep or builds too long a text stops
 // with a run-time error. Each control keeps its own code and globals; nothing is shared between two.
 class ScriptControl {
