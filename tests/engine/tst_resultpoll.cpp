@@ -163,6 +163,9 @@ private Q_SLOTS:
         QTest::newRow("LF") << QList<QByteArray>(5, "\n");
         QTest::newRow("CR LF and lone LF") << QList<QByteArray>{"\r\n", "\n", "\r\n", "\n", "\r\n"};
         QTest::newRow("lone LF and CR LF") << QList<QByteArray>{"\n", "\r\n", "\n", "\r\n", "\n"};
+        QTest::newRow("FS without CR at the end") << QList<QByteArray>{"\r", "\r", "\r", "\r", "\x1c"};
+        QTest::newRow("FS CR at the end") << QList<QByteArray>{"\r", "\r", "\r", "\r", QByteArray("\x1c\r")};
+        QTest::newRow("NUL before a CR") << QList<QByteArray>{"\r", "\r", "\r", "\r", QByteArray("\0\r", 2)};
     }
     void segmentEnds()
     {
@@ -179,7 +182,8 @@ private Q_SLOTS:
                                "FROM laboratory.tblabinstrumentresult WHERE SampleId = '70013'"),
                  "ZEVLAB Reyes, Maria 5.5 10^9/L");
         QCOMPARE(fx->db.scalar("SELECT Note FROM laboratory.tblabinstrumentflag WHERE SampleId = '00070013'"), "plain");
-        QVERIFY(logText(LogResult).contains(resultFile("70013", "WBC", "plain")));
+        // The file as it was read: its line ends made CR, without its NUL bytes.
+        QVERIFY(logText(LogResult).contains(QByteArray(bytes).replace('\0', "").replace("\r\n", "\r").replace('\n', '\r')));
         fx->db.exec("DELETE FROM laboratory.tblabinstrumentflag WHERE SampleId = '00070013'");
         fx->db.exec("DELETE FROM laboratory.tblabinstrumentresult WHERE SampleId = '70013'");
     }
