@@ -5,8 +5,7 @@
 
 #include <QTimer>
 
-WorkstationConnection::WorkstationConnection(int position, bool sockets, QObject *window)
-    : QObject(window), Position(position)
+WorkstationConnection::WorkstationConnection(bool sockets, QObject *window) : QObject(window)
 {
     if (sockets) {
         wsSocket = new platform::Winsock(this);

@@ -8,7 +8,7 @@ class Winsock;
 }
 class QTimer;
 
-// One active workstation row of the activity window, position i of its rows: the client socket that
+// One active workstation row of the activity window: the client socket that
 // carries the orders to the host's request port and the listener that takes the workstation's
 // results on the result port (both in socket mode only), the three timers that watch and repair
 // them, the row's section id and whether the workstation picker ticked it. The window owns one per
@@ -17,10 +17,9 @@ class WorkstationConnection : public QObject {
     Q_OBJECT
 
 public:
-    WorkstationConnection(int position, bool sockets, QObject *window);
+    WorkstationConnection(bool sockets, QObject *window);
     ~WorkstationConnection() override;
 
-    const int Position;
     platform::Winsock *wsSocket = nullptr;      // the client order socket
     platform::Winsock *wsResultPort = nullptr;  // the result listener
     QTimer *tmrListen = nullptr;                // re-arms the listener (socket mode only)

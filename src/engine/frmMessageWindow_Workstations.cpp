@@ -29,10 +29,7 @@ const QString kGetActiveWorkstations = QStringLiteral("Laboratory..Lab_Barcode_G
 
 using platform::Winsock;
 
-void logEvent(const QString &text, int logType = LogGeneral)
-{
-    WriteLog(kQuorvel, text, logType, kQuorvel, kQuorvel);
-}
+void logEvent(const QString &text) { WriteLog(kQuorvel, text, LogGeneral, kQuorvel, kQuorvel); }
 
 // A port setting read as a number; anything else is a type mismatch, not port 0.
 int portNumber(const QString &setting)
@@ -52,7 +49,7 @@ void guarded(frmMessageWindow *window, const std::function<void()> &handler)
         handler();
     } catch (const std::exception &e) {
         window->DisplayMessage(kSource, describe(e));
-        logEvent(describe(e), LogError);
+        WriteErrorLog(describe(e));
     }
 }
 } // namespace
@@ -80,7 +77,7 @@ void frmMessageWindow::LoadWorkstationElements(int index, bool sockets)
 {
     while (m_workstations.size() <= index) {
         const int i = static_cast<int>(m_workstations.size());
-        auto *w = new WorkstationConnection(i, sockets, this);
+        auto *w = new WorkstationConnection(sockets, this);
         if (Winsock *ws = w->wsSocket) {
             connect(ws, &Winsock::connected, this, [this, i] { wsSocket_Connect(i); });
             connect(ws, &Winsock::error, this, [this, i](int n, const QString &t) { wsSocket_Error(i, n, t); });
@@ -208,8 +205,7 @@ void frmMessageWindow::DisconnectToWorkStation()
 void frmMessageWindow::tmrConnect_Timer(int index)
 {
     guarded(this, [this, index] {
-        WorkstationConnection *w = Workstation(index);
-        Winsock *ws = w ? w->wsSocket : nullptr;
+        Winsock *ws = ClientSocket(index);
         if (!ws)
             return;
         QString message;
@@ -262,15 +258,14 @@ void frmMessageWindow::tmrListen_Timer(int index)
         w->ListenRefused = true;
         const QString text = QStringLiteral("Cannot listen to port ") + strResultPort + QStringLiteral(": ")
                              + describe(e) + QLatin1Char('!');
-        logEvent(text, LogError);
+        WriteErrorLog(text);
         DisplayMessage(QStringLiteral("QUORVEL [") + strResultPort + QStringLiteral("]: "), text);
     }
 }
 
 void frmMessageWindow::ListenResultPort(int index)
 {
-    WorkstationConnection *w = Workstation(index);
-    Winsock *ws = w ? w->wsResultPort : nullptr;
+    Winsock *ws = ResultListener(index);
     if (!ws)
         return;
     if (ws->State() != Winsock::sckClosed)
@@ -306,18 +301,17 @@ void frmMessageWindow::wsSocket_Error(int index, int number, const QString &desc
     switchOn(w ? w->tmrTimer : nullptr);
     const QString message = QStringLiteral("Connection Error [") + QString::number(number) + QStringLiteral("] ")
                             + description + QLatin1Char('!');
-    logEvent(message, LogError);
+    WriteErrorLog(message);
     HandleConnectionError(description);
     if (Winsock *ws = w ? w->wsSocket : nullptr)
         DisplayMessage(portSource(ws->RemotePort()), message);
-    logEvent(message, LogError);
+    WriteErrorLog(message);
 }
 
 void frmMessageWindow::wsResultPort_ConnectionRequest(int index, qint64 requestID)
 {
     guarded(this, [this, index, requestID] {
-        WorkstationConnection *w = Workstation(index);
-        Winsock *ws = w ? w->wsResultPort : nullptr;
+        Winsock *ws = ResultListener(index);
         if (!ws)
             return;
         const QString peer = Winsock::RequestRemoteHostIP(requestID);
@@ -327,7 +321,7 @@ void frmMessageWindow::wsResultPort_ConnectionRequest(int index, qint64 requestI
         // listener goes on listening.
         if (!IsHostAddress(peer)) {
             const QString text = request + QStringLiteral(" refused!");
-            logEvent(text, LogError);
+            WriteErrorLog(text);
             DisplayMessage(portSource(ws->LocalPort()), text);
             return;
         }
@@ -384,5 +378,5 @@ void frmMessageWindow::wsResultPort_Error(int index, int number, const QString &
     HandleConnectionError(description);
     if (Winsock *ws = w ? w->wsResultPort : nullptr)
         DisplayMessage(portSource(ws->LocalPort()), message);
-    logEvent(message, LogError);
+    WriteErrorLog(message);
 }
