@@ -183,6 +183,9 @@ public:
         std::function<void(const QString &MsgCtrlID)> ResendOrder;  // AE and CE
     };
 
+    // The lines of an inbound message. The end byte FS ends a segment as CR does: a peer that puts
+    // no CR before it must not leave the FS in the last field.
+    static QStringList SegmentLines(const QString &LISData);
     // Applies one inbound message in one transaction: results, notes and acknowledgements.
     // False after an error, which has been rolled back, shown and logged.
     bool HandleInput(const QString &LISData, const AcknowledgementActions &acknowledgements);
@@ -203,7 +206,6 @@ private:
     struct FormattedStamp {
         QString stamp;
         QString text;
-        bool valid = false;
     };
     const QString &FormatOnce(FormattedStamp &kept, QString &stamp);
     FormattedStamp m_received;

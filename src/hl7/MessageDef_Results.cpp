@@ -80,6 +80,11 @@ void AfterResultCommit(std::function<void()> action)
         action();
 }
 
+QStringList MessageDef::SegmentLines(const QString &LISData)
+{
+    return QString(LISData).replace(QLatin1Char(mllp::kEndBlock), QLatin1Char('\r')).split(QLatin1Char('\r'));
+}
+
 bool MessageDef::HandleInput(const QString &LISData, const AcknowledgementActions &acknowledgements)
 {
     if (strLISId == kGlucoseLISId)
@@ -103,9 +108,7 @@ bool MessageDef::ApplyMessage(const QString &LISData, ResultMode mode, const Ack
         WriteErrorLog(text);
         return false;
     }
-    // The end byte FS ends a segment as CR does: a peer that puts no CR before it must not leave
-    // the FS in the last field.
-    const QStringList lines = QString(LISData).replace(QLatin1Char(mllp::kEndBlock), QLatin1Char('\r')).split(QLatin1Char('\r'));
+    const QStringList lines = SegmentLines(LISData);
     m_received = {};
     m_reported = {};
     QPointer<platform::Connection> connection;
@@ -298,10 +301,9 @@ void MessageDef::SaveResult(const QStringList &lines, qsizetype i, const QString
 
 const QString &MessageDef::FormatOnce(FormattedStamp &kept, QString &stamp)
 {
-    if (!kept.valid || stamp.isEmpty() || stamp != kept.stamp) {
+    if (stamp.isEmpty() || stamp != kept.stamp) {
         kept.text = formatDT(stamp, 3);
         kept.stamp = stamp;
-        kept.valid = true;
     }
     return kept.text;
 }

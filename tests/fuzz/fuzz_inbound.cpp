@@ -3,7 +3,6 @@
 // must neither crash nor read out of bounds; an error it raises (the sero-test look-up has no
 // database here) is an ordinary outcome.
 #include "hl7/MessageDef.h"
-#include "hl7/Mllp.h"
 #include "platform/Ansi.h"
 #include "platform/Error.h"
 
@@ -16,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // One instance for the run, as in the program: records carry over from one message to the next.
     static MessageDef md;
-    QString text = platform::fromAnsi(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
-    text.replace(QLatin1Char(mllp::kEndBlock), QLatin1Char('\r'));
-    for (const QString &line : text.split(QLatin1Char('\r'))) {
+    const QString text = platform::fromAnsi(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    for (const QString &line : MessageDef::SegmentLines(text)) {
         if (!md.Is_Valid_Line(line))
             continue;
         try {
