@@ -14,7 +14,7 @@ namespace MessageLayout {
 QStringList Lines(const QString &source, const QString &message);
 
 // A piece that a CR ended, as its line shows it: with the start byte anywhere "<VT>", the piece
-// less its first character and "<CR>"; else with the end byte anywhere "<FS><CR>" alone; else the
+// without its start bytes and "<CR>"; else with the end byte anywhere "<FS><CR>" alone; else the
 // piece and "<CR>".
 QString ShownPiece(const QString &piece);
 

@@ -7,7 +7,7 @@
 
 // The MLLP framing of HL7 over TCP: a block is the start byte VT, the message, the end byte FS and
 // a CR. The framing bytes are never part of a message: they are added on the way out and taken off
-// on the way in, here only.
+// on the way in; they are defined here only.
 namespace mllp {
 
 inline constexpr char kStartBlock = '\x0b';
