@@ -1,4 +1,3 @@
-#include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
 #include "platform/Clock.h"
 #include "refdata/frmBuildInstrument.h"
@@ -18,7 +17,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     mdiMain::Install();
     frmMessageWindow::Install();
-    frmConnectWorkstation::Install();
     frmBuildWorkstation::Install();
     frmBuildInstrument::Install();
     frmBuildInstrumentCode::Install();

@@ -4,7 +4,6 @@
 #include "core/CurrentUser.h"
 #include "core/FormUnits.h"
 #include "core/ProgramSettings.h"
-#include "core/WorkstationPicker.h"
 #include "core/modMain.h"
 
 #include "platform/Connection.h"
@@ -29,8 +28,6 @@ const QColor kBand(0x1C, 0x5C, 0xB5);        // &H00B55C1C&
 const QColor kListText(0x00, 0x80, 0x00);    // green
 const QColor kListBack(0xC0, 0xFF, 0xC0);    // light green
 } // namespace
-
-void frmConnectWorkstation::Install() { setWorkstationPicker(&frmConnectWorkstation::ShowModal); }
 
 void frmConnectWorkstation::ShowModal(QWidget *parent)
 {

@@ -18,8 +18,6 @@ class frmConnectWorkstation : public QDialog {
     Q_OBJECT
 
 public:
-    // Makes this picker the one the main window's Connect shows.
-    static void Install();
     // Loads the picker and shows it modally until it closes. A failure to read the workstations
     // goes to the caller (the main window's Connect reports it); the picker is not shown then.
     static void ShowModal(QWidget *parent = nullptr);

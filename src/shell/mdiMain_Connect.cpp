@@ -7,8 +7,8 @@
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/WorkstationPicker.h"
 #include "core/modMain.h"
+#include "engine/frmConnectWorkstation.h"
 #include "engine/frmMessageWindow.h"
 
 #include "platform/Connection.h"
@@ -97,7 +97,7 @@ void mdiMain::mnuConnect_Click()
         UnloadBuildScreen(BuildScreenId::WorkStation);
         UnloadBuildScreen(BuildScreenId::Examinations);
         frmLogViewer::UnloadViewer();
-        ShowWorkstationPicker(this);
+        frmConnectWorkstation::ShowModal(this);
         if (bolConnectChosen) {
             connecting = true;
             if (frmMessageWindow *window = EngineWindow())

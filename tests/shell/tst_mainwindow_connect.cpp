@@ -9,7 +9,6 @@
 #include "core/BuildScreens.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramSettings.h"
-#include "core/WorkstationPicker.h"
 #include "shell/frmLogViewer.h"
 #include "shell/frmSplash.h"
 #include "shell/mdiMain.h"
@@ -71,7 +70,6 @@ struct World {
         bolHasActiveWorkstation = true;
         mdiMain::Install();
         frmMessageWindow::Install();
-        frmConnectWorkstation::Install();
         frmBuildWorkstation::Install();
         db.exec(QStringLiteral("INSERT INTO laboratory.tblabsection (LabSectionID, LabSection) VALUES ('CH', 'CHEMISTRY')"));
         for (int i = 1; i <= activeRows; ++i)
@@ -82,7 +80,6 @@ struct World {
     ~World()
     {
         closeEngineWindows();
-        setWorkstationPicker({});
         setBuildScreenProcedures(BuildScreenId::WorkStation, {});
         delete objCurrentUser.data();
         objCurrentUser = nullptr;
