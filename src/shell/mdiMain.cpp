@@ -232,14 +232,13 @@ void mdiMain::FollowEngine()
     EngineSignals &engine = EngineSignals::instance();
     // While a poll handles an item, Disconnect and Exit wait.
     connect(&engine, &EngineSignals::passRunning, this, [this](bool running) {
-        for (QAction *command : {Button(QStringLiteral("Disconnect")), Button(QStringLiteral("Exit")), mnuDisconnect, mnuExit})
-            command->setEnabled(!running);
+        SetCommand(mnuDisconnect, QStringLiteral("Disconnect"), !running);
+        SetCommand(mnuExit, QStringLiteral("Exit"), !running);
     });
     // In file mode the polls are the connection: Connect on the toolbar is done, the tray offered.
     connect(&engine, &EngineSignals::pollsStartedInFileMode, this, [this] {
         Button(QStringLiteral("Connect"))->setEnabled(false);
-        Button(QStringLiteral("Hide"))->setEnabled(true);
-        mnuTray->setEnabled(true);
+        SetCommand(mnuTray, QStringLiteral("Hide"), true);
     });
     connect(&engine, &EngineSignals::hideRequested, this, [this] { showMessageWindow(false); });
 }

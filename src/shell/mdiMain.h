@@ -24,8 +24,7 @@ public:
     // The main window when it is loaded, else nullptr (using instance() would load it).
     static mdiMain *loaded();
     // Makes this window the program's frame for the windows below it (where they open, which
-    // window they follow, the start-up procedure the reconnection runs again), and has it follow
-    // what the engine tells (a pass running, the polls started in file mode, the hide button).
+    // window they follow, the start-up procedure the reconnection runs again).
     static void Install();
 
     ~mdiMain() override;
@@ -43,10 +42,11 @@ public:
     void SetCommand(QAction *menu, const QString &button, bool enabled);
 
     // ---- Public procedures ----
-    // showMessageWindow with True; "Message Window" and button 4 greyed; the log viewer unloaded.
+    // showMessageWindow with True; "Message Window" and the Messages button greyed; the log viewer
+    // unloaded.
     void mnuMsgWindow_Click();
     // True: the activity window (loaded when it is not) at 0, 0 of the frame and shown, "Message
-    // Window" and button 4 greyed. False: hidden, both enabled. A failure inside is ignored.
+    // Window" and the Messages button greyed. False: hidden, both enabled. A failure inside is ignored.
     void showMessageWindow(bool ShowWindow);
 
     // The Build menu's items, each opening its maintenance screen.
