@@ -6,7 +6,6 @@
 #include "core/ConnectionError.h"
 #include "core/CurrentUser.h"
 #include "core/ProgramFrame.h"
-#include "core/ProgramName.h"
 
 #include "platform/Connection.h"
 #include "platform/Error.h"

@@ -1,7 +1,6 @@
 #include "frmControlPanel.h"
 
 #include "core/ConnectionError.h"
-#include "core/ProgramName.h"
 #include "core/ProgramSettings.h"
 #include "core/modFiles.h"
 

@@ -6,7 +6,6 @@
 #include "core/CurrentUser.h"
 #include "core/FormUnits.h"
 #include "core/MessageScreen.h"
-#include "core/ProgramName.h"
 #include "core/ServerClock.h"
 #include "core/WriteLog.h"
 #include "hl7/MessageLayout.h"
@@ -345,5 +344,4 @@ void frmLogViewer::cmdView_Click()
         m_searchPos = 1;
     }
     rtbHL7->setTextCursor(cursor);
-    m_searchPos = qMax<qsizetype>(1, m_searchPos);
 }
