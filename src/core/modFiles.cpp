@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -38,25 +39,8 @@ QString cleanFileName(const QString &name)
     return s;
 }
 
-// The UTF-8 length of a file name, as the file system counts it.
-qsizetype encodedLength(QStringView name)
-{
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c < 0x80)
-            bytes += 1;
-        else if (c < 0x800)
-            bytes += 2;
-        else if (QChar::isHighSurrogate(c) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3;
-        }
-    }
-    return bytes;
-}
+// The length of a file name as the file system is given it.
+qsizetype encodedLength(QStringView name) { return QFile::encodeName(name.toString()).size(); }
 
 // The first characters of name that fit in the given UTF-8 length, never half a character.
 QString leftFitting(const QString &name, qsizetype maxBytes)
