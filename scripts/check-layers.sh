@@ -23,18 +23,25 @@ for dir in "${!level[@]}"; do
   done < <(grep -rnE '^#include "[a-z0-9]+/' "$top/src/$dir" || true)
 done
 
-# The calls by name: each static library's undefined symbols, and which library defines them.
+# The calls by name: each library's undefined symbols, and which library defines them. The shared
+# ones (platform, the log-in module) may keep symbols undefined until they are loaded, so they are
+# read too. A library that is not built fails the check: it would pass unread.
 declare -A definer=()
-libs=()
-for dir in core hl7 engine refdata shell watchdog; do
-  lib=$(find "$build/src/$dir" -maxdepth 1 -name "libquorvel_$dir.a" 2>/dev/null | head -1)
-  [ -n "$lib" ] || continue
-  libs+=("$dir:$lib")
-  while read -r sym; do [ -n "$sym" ] && definer[$sym]=$dir; done < <(nm -C --defined-only -g "$lib" 2>/dev/null | awk 'NF>=3 && $2 ~ /[TWVBDR]/ {$1=""; $2=""; sub(/^  /,""); print}' | sort -u)
+libs=(platform:bin/libquorvel_platform.so login:bin/libQuorvel_User.so)
+for dir in core hl7 engine refdata shell watchdog; do libs+=("$dir:src/$dir/libquorvel_$dir.a"); done
+symbols() { case $1 in *.so) nm -D -C "${@:2}" "$1" ;; *) nm -C "${@:2}" "$1" ;; esac 2>/dev/null; }
+for entry in "${libs[@]}"; do
+  dir=${entry%%:*}
+  lib=$build/${entry#*:}
+  if [ ! -f "$lib" ]; then
+    echo "not built: $lib"
+    exit 2
+  fi
+  while read -r sym; do [ -n "$sym" ] && definer[$sym]=$dir; done < <(symbols "$lib" --defined-only -g | awk 'NF>=3 && $2 ~ /[TWVBDR]/ {$1=""; $2=""; sub(/^  /,""); print}' | sort -u)
 done
 for entry in "${libs[@]}"; do
   dir=${entry%%:*}
-  lib=${entry#*:}
+  lib=$build/${entry#*:}
   while read -r sym; do
     [ -n "$sym" ] || continue
     owner=${definer[$sym]:-}
@@ -43,7 +50,7 @@ for entry in "${libs[@]}"; do
       echo "$dir calls $owner: $sym"
       status=1
     fi
-  done < <(nm -C -u "$lib" 2>/dev/null | awk '{$1=""; sub(/^ /,""); print}' | sort -u)
+  done < <(symbols "$lib" -u | awk '{$1=""; sub(/^ /,""); print}' | sort -u)
 done
 
 [ "$status" = 0 ] && echo "no include and no call reaches up or across"
