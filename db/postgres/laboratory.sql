@@ -553,15 +553,11 @@ LANGUAGE sql STABLE AS $$
    ORDER BY r.RequestNum
 $$;
 
--- A flag already stored is the common case of a message sent again: looked up before a row is built.
 CREATE FUNCTION laboratory.Lab_Barcode_SaveInsFlag(p_lisid text, p_sample text, p_code text, p_note text DEFAULT '')
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM laboratory.tblabinstrumentflag
-                  WHERE LISId = p_lisid AND SampleId = p_sample AND Code = p_code AND md5(Note) = md5(p_note)) THEN
-    INSERT INTO laboratory.tblabinstrumentflag (LISId, SampleId, Code, Note) VALUES (p_lisid, p_sample, p_code, p_note)
-    ON CONFLICT (LISId, SampleId, Code, md5(Note)) DO NOTHING;
-  END IF;
+  INSERT INTO laboratory.tblabinstrumentflag (LISId, SampleId, Code, Note) VALUES (p_lisid, p_sample, p_code, p_note)
+  ON CONFLICT (LISId, SampleId, Code, md5(Note)) DO NOTHING;
 END
 $$;
 
@@ -575,40 +571,32 @@ CREATE FUNCTION laboratory.sp_InstrumentSaveDLHemaResult(
   p_obrsetid text, p_receiveddate2 text, p_reportdate2 text, p_interpreter text)
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
-  -- A result sent again replaces the stored one in place; a new one is inserted. When another
-  -- session inserts the same result in between, the insert does nothing and the update runs again.
-  LOOP
-    UPDATE laboratory.tblabinstrumentresult SET
-      PatientName = p_patientname, AnalysisDate = p_analysisdate, ExamName = p_examname, Result = p_result,
-      Unit = p_unit, Spare08 = p_spare08, Spare09 = p_spare09, Spare10 = p_spare10,
-      AbnormalFlags = p_abnormalflags, Probability = p_probability, NatureOfAbnormalTest = p_natureofabnormal,
-      RefNum = p_refnum, EmployeeCode = p_employeecode, Spare16 = p_spare16, VerifiedBy = p_verifiedby,
-      EntererLocation = p_enterer, SpecimenReceivedDate = p_receiveddate, ResultsReportDate = p_reportdate,
-      Remarks = p_remarks, RangeHigh = p_rangehigh, RangeText = p_rangetext, RangeLow = p_rangelow,
-      ObxSetId = p_obxsetid, Spare27 = p_spare27, OrderCode = p_ordercode, Technician = p_technician,
-      ObrNotes = p_obrnotes, ObxNotes = p_obxnotes, OrcNotes = p_orcnotes, ObservationDate = p_observationdate,
-      SendingApplication = p_sendingapp, ObrSetId = p_obrsetid, SpecimenReceivedDate2 = p_receiveddate2,
-      ResultsReportDate2 = p_reportdate2, PrincipalInterpreter = p_interpreter, UpdatedDate = getdate()
-     WHERE LISId = p_lisid AND SampleId = p_sample AND TestCode = p_testcode;
-    IF FOUND THEN
-      RETURN;
-    END IF;
-    INSERT INTO laboratory.tblabinstrumentresult (
-      LISId, PatientName, SampleId, AnalysisDate, ExamName, Result, Unit, Spare08, Spare09, Spare10,
-      AbnormalFlags, Probability, NatureOfAbnormalTest, RefNum, EmployeeCode, Spare16, VerifiedBy,
-      EntererLocation, SpecimenReceivedDate, ResultsReportDate, Remarks, RangeHigh, RangeText, RangeLow,
-      TestCode, ObxSetId, Spare27, OrderCode, Technician, ObrNotes, ObxNotes, OrcNotes, ObservationDate,
-      SendingApplication, ObrSetId, SpecimenReceivedDate2, ResultsReportDate2, PrincipalInterpreter)
-    VALUES (p_lisid, p_patientname, p_sample, p_analysisdate, p_examname, p_result, p_unit, p_spare08, p_spare09,
-            p_spare10, p_abnormalflags, p_probability, p_natureofabnormal, p_refnum, p_employeecode, p_spare16,
-            p_verifiedby, p_enterer, p_receiveddate, p_reportdate, p_remarks, p_rangehigh, p_rangetext, p_rangelow,
-            p_testcode, p_obxsetid, p_spare27, p_ordercode, p_technician, p_obrnotes, p_obxnotes, p_orcnotes,
-            p_observationdate, p_sendingapp, p_obrsetid, p_receiveddate2, p_reportdate2, p_interpreter)
-    ON CONFLICT (LISId, SampleId, TestCode) DO NOTHING;
-    IF FOUND THEN
-      RETURN;
-    END IF;
-  END LOOP;
+  INSERT INTO laboratory.tblabinstrumentresult AS t (
+    LISId, PatientName, SampleId, AnalysisDate, ExamName, Result, Unit, Spare08, Spare09, Spare10,
+    AbnormalFlags, Probability, NatureOfAbnormalTest, RefNum, EmployeeCode, Spare16, VerifiedBy,
+    EntererLocation, SpecimenReceivedDate, ResultsReportDate, Remarks, RangeHigh, RangeText, RangeLow,
+    TestCode, ObxSetId, Spare27, OrderCode, Technician, ObrNotes, ObxNotes, OrcNotes, ObservationDate,
+    SendingApplication, ObrSetId, SpecimenReceivedDate2, ResultsReportDate2, PrincipalInterpreter)
+  VALUES (p_lisid, p_patientname, p_sample, p_analysisdate, p_examname, p_result, p_unit, p_spare08, p_spare09,
+          p_spare10, p_abnormalflags, p_probability, p_natureofabnormal, p_refnum, p_employeecode, p_spare16,
+          p_verifiedby, p_enterer, p_receiveddate, p_reportdate, p_remarks, p_rangehigh, p_rangetext, p_rangelow,
+          p_testcode, p_obxsetid, p_spare27, p_ordercode, p_technician, p_obrnotes, p_obxnotes, p_orcnotes,
+          p_observationdate, p_sendingapp, p_obrsetid, p_receiveddate2, p_reportdate2, p_interpreter)
+  ON CONFLICT (LISId, SampleId, TestCode) DO UPDATE SET
+    PatientName = EXCLUDED.PatientName, AnalysisDate = EXCLUDED.AnalysisDate, ExamName = EXCLUDED.ExamName,
+    Result = EXCLUDED.Result, Unit = EXCLUDED.Unit, Spare08 = EXCLUDED.Spare08, Spare09 = EXCLUDED.Spare09,
+    Spare10 = EXCLUDED.Spare10, AbnormalFlags = EXCLUDED.AbnormalFlags, Probability = EXCLUDED.Probability,
+    NatureOfAbnormalTest = EXCLUDED.NatureOfAbnormalTest, RefNum = EXCLUDED.RefNum,
+    EmployeeCode = EXCLUDED.EmployeeCode, Spare16 = EXCLUDED.Spare16, VerifiedBy = EXCLUDED.VerifiedBy,
+    EntererLocation = EXCLUDED.EntererLocation, SpecimenReceivedDate = EXCLUDED.SpecimenReceivedDate,
+    ResultsReportDate = EXCLUDED.ResultsReportDate, Remarks = EXCLUDED.Remarks, RangeHigh = EXCLUDED.RangeHigh,
+    RangeText = EXCLUDED.RangeText, RangeLow = EXCLUDED.RangeLow, ObxSetId = EXCLUDED.ObxSetId,
+    Spare27 = EXCLUDED.Spare27, OrderCode = EXCLUDED.OrderCode, Technician = EXCLUDED.Technician,
+    ObrNotes = EXCLUDED.ObrNotes, ObxNotes = EXCLUDED.ObxNotes, OrcNotes = EXCLUDED.OrcNotes,
+    ObservationDate = EXCLUDED.ObservationDate, SendingApplication = EXCLUDED.SendingApplication,
+    ObrSetId = EXCLUDED.ObrSetId, SpecimenReceivedDate2 = EXCLUDED.SpecimenReceivedDate2,
+    ResultsReportDate2 = EXCLUDED.ResultsReportDate2, PrincipalInterpreter = EXCLUDED.PrincipalInterpreter,
+    UpdatedDate = getdate();
 END
 $$;
 
