@@ -6,6 +6,9 @@
 // are), and a bare receiver that spools and answers every block of a burst. A figure without its
 // floor cannot be compared across machines; its ratio to the floor can.
 
+#include "ReservedPort.h"
+
+#include "hl7/Mllp.h"
 #include "platform/Connection.h"
 
 #include <QByteArray>
@@ -139,7 +142,7 @@ inline Burst sendBurst(quint16 port, const QByteArray &burst, int blocks)
             break;
         const double at = secondsSince(start);
         for (ssize_t i = 0; i < n; ++i)
-            if (buffer[i] == '\x1c')
+            if (buffer[i] == mllp::kEndBlock)
                 result.acks.push_back(at);
     }
     ::close(fd);
@@ -155,13 +158,9 @@ public:
     {
         QDir().mkpath(folder);
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof at;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(m_listener, 1) == 0
-            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&at), &size) == 0)
-            m_port = ntohs(at.sin_port);
+        const quint16 port = ntohs(bindToFreePort(m_listener, INADDR_LOOPBACK).sin_port);
+        if (port != 0 && ::listen(m_listener, 1) == 0)
+            m_port = port;
     }
     ~BareReceiver() { ::close(m_listener); }
     BareReceiver(const BareReceiver &) = delete;
@@ -183,8 +182,8 @@ public:
             if (n <= 0)
                 break;
             waiting.append(buffer, n);
-            for (qsizetype fs = waiting.indexOf('\x1c'); fs >= 0 && fs + 1 < waiting.size(); fs = waiting.indexOf('\x1c')) {
-                const qsizetype length = waiting[fs + 1] == '\r' ? fs + 2 : fs + 1;
+            for (qsizetype fs = waiting.indexOf(mllp::kEndBlock); fs >= 0 && fs + 1 < waiting.size(); fs = waiting.indexOf(mllp::kEndBlock)) {
+                const qsizetype length = waiting[fs + 1] == mllp::kCarriageReturn ? fs + 2 : fs + 1;
                 spoolBlock(m_folder, QByteArray::number(taken) + ".hl7", waiting.left(length));
                 waiting.remove(0, length);
                 ::send(fd, m_ack.constData(), m_ack.size(), MSG_NOSIGNAL);
