@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -106,6 +107,12 @@ void SaveSettings(const QString &appName, const QList<Setting> &settings)
     if (!QDir().mkpath(settingsFolder()))
         throw Error(err::PathNotFound, QStringLiteral("Cannot create the setting folder %1").arg(settingsFolder()));
     const QString file = settingsFile(appName);
+    // The lock QSettings takes to write the store: another process's save between the reading and
+    // the rename would be lost.
+    const Error refused(err::PermissionDenied, QStringLiteral("Cannot write the setting store %1").arg(file));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.lock())
+        throw refused;
     const QFileInfo info(file);
     const bool exists = info.exists();
     KeyValues wanted = exists ? readAll(file) : KeyValues();
@@ -134,7 +141,7 @@ void SaveSettings(const QString &appName, const QList<Setting> &settings)
     if (!ok) {
         QFile::remove(written);
         QFile::remove(readBack);
-        throw Error(err::PermissionDenied, QStringLiteral("Cannot write the setting store %1").arg(file));
+        throw refused;
     }
 }
 
