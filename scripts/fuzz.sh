@@ -30,13 +30,15 @@ for target in "${targets[@]}"; do
 done
 failed=0
 for i in "${!targets[@]}"; do
-  if wait "${pids[$i]}"; then
+  found=0
+  wait "${pids[$i]}" || found=1
+  if [ "$found" = 0 ]; then
     echo "== fuzz_${targets[$i]}: no finding"
   else
     echo "== fuzz_${targets[$i]}: FINDING"
     failed=1
   fi
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^#[0-9]+ *DONE' "$build/fuzz-${targets[$i]}.log" || true
-  [ "$failed" = 0 ] || tail -60 "$build/fuzz-${targets[$i]}.log"
+  [ "$found" = 0 ] || tail -60 "$build/fuzz-${targets[$i]}.log"
 done
 exit "$failed"
