@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -121,8 +122,16 @@ std::optional<std::pair<QString, QString>> hashBangOf(const QString &path)
 bool runsScript(qint64 pid, const QString &exePath, const std::function<bool(const QString &)> &wanted)
 {
     const QStringList argv = commandLineOf(pid);
+    // An argument is resolved (a link read, a path made real) once, when it is first asked for.
+    std::vector<std::optional<QString>> resolved(static_cast<size_t>(argv.size()));
+    const auto path = [&](int i) -> const QString & {
+        std::optional<QString> &at = resolved[static_cast<size_t>(i)];
+        if (!at)
+            at = resolvedPath(pid, argv[i]);
+        return *at;
+    };
     for (int i = 1; i <= 2 && i < argv.size(); ++i) {
-        const QString script = resolvedPath(pid, argv[i]);
+        const QString &script = path(i);
         if (!wanted(script))
             continue;
         const auto line = hashBangOf(script);
@@ -133,9 +142,9 @@ bool runsScript(qint64 pid, const QString &exePath, const std::function<bool(con
         return false;
     for (int i = 1; i < argv.size(); ++i) {
         if (argv[i] == QLatin1String("--"))
-            return i + 1 < argv.size() && wanted(resolvedPath(pid, argv[i + 1]));
+            return i + 1 < argv.size() && wanted(path(i + 1));
         if (argv[i].size() < 2 || !argv[i].startsWith(QLatin1Char('-')))
-            return wanted(resolvedPath(pid, argv[i]));
+            return wanted(path(i));
     }
     return false;
 }
