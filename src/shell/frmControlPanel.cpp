@@ -46,8 +46,10 @@ void writeWholeFile(const QString &path, const QString &text)
     QByteArray bytes = platform::toAnsi(text);
     if (platform::fromAnsi(bytes) != text)
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    // Unbuffered: a buffered write that the disk cuts short at commit() is still reported as done,
+    // and the cut file renamed into place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw platform::Error(platform::err::FileIO, reason);

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 
 #include "core/ProgramSettings.h"
@@ -26,9 +27,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 QString stored(const char *section, const char *key)
 {
@@ -56,31 +54,6 @@ void placeWatchdog(const QString &folder)
     f.close();
     QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
 }
-
-// Files of this process cannot grow beyond `bytes` while it lives, as on a full disk: a write
-// past the limit fails (the signal that would end the process is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 QStringList startsOf(const QString &folder, int expected)
 {
@@ -445,6 +418,30 @@ private Q_SLOTS:
         panel.cmdWatchDog->click();
         QCOMPARE(startsOf(env.programFolder(), 2).size(), 2);
         QCOMPARE(fileBytes(ini), expected);
+    }
+
+    // A settings file that the disk has no room for is reported, the old one kept and no watchdog
+    // started: a watchdog that read a cut file would watch nothing or something else.
+    void aWatchdogFileWithoutRoomChangesNothing()
+    {
+        TestEnvironment env;
+        placeWatchdog(env.programFolder());
+        const QString ini = env.programFolder() + QStringLiteral("/settings.ini");
+        const QByteArray old = "[general]\r\nRestartGracePeriod=60\r\n";
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        frmControlPanel panel;
+        panel.show();
+        {
+            FileSizeLimit full(100);  // the new file has over 300 bytes
+            panel.cmdWatchDog->click();
+        }
+        QCOMPARE(fileBytes(ini), old);
+        QCOMPARE(env.prompts.size(), 1);
+        QVERIFY(env.prompts[0].prompt.startsWith(QStringLiteral("The watchdog settings file ") + ini + QStringLiteral(" could not be written: ")));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(env.programFolder() + QStringLiteral("/starts.txt")));
     }
 
     // A program folder the code page cannot name is written behind a byte-order mark, so that
