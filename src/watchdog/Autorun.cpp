@@ -1,9 +1,9 @@
 #include "watchdog/Autorun.h"
+#include "watchdog/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -42,13 +42,9 @@ bool WriteAutostartEntry(bool on, const QString &exePath)
         return !QFileInfo::exists(path) || QFile::remove(path);
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("[Desktop Entry]\n"
-               "Type=Application\n"
-               "Name=Lazarix\n"
-               "Exec=" + execValue(exePath).toUtf8() + "\n"
-               "X-GNOME-Autostart-enabled=true\n");
-    return file.commit();
+    return SaveWholeFile(path, "[Desktop Entry]\n"
+                               "Type=Application\n"
+                               "Name=Lazarix\n"
+                               "Exec=" + execValue(exePath).toUtf8() + "\n"
+                               "X-GNOME-Autostart-enabled=true\n");
 }

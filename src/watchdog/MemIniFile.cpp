@@ -1,7 +1,7 @@
 #include "watchdog/MemIniFile.h"
+#include "watchdog/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -200,13 +200,5 @@ QByteArray MemIniFile::ToBytes() const
 
 bool MemIniFile::SaveToFile(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveWholeFile(path, ToBytes());
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "WatchdogTestSupport.h"
 
 #include "watchdog/Autorun.h"
@@ -235,6 +236,23 @@ private Q_SLOTS:
         w->AutorunEnabled = false;
         QVERIFY(w->SaveSettings(settingsPath()));
         QVERIFY(!QFile::exists(entry));
+    }
+
+    // A disk without room for the file: the save fails and the file stays as it was, not cut
+    // short; the autostart entry is not left half written either.
+    void aSaveWithoutRoomKeepsTheFile()
+    {
+        const QByteArray old = "[general]\r\nRestartGracePeriod=12\r\n\r\n[Application0]\r\nFileName=/first\r\nEnabled=1\r\n";
+        QVERIFY(writeFile(settingsPath(), old));
+        auto w = openWindow();
+        QCOMPARE(w->ItemCount(), 1);
+        {
+            FileSizeLimit full(old.size());  // the whole layout is longer
+            QVERIFY(!w->SaveSettings(settingsPath()));
+            QVERIFY(!WriteAutostartEntry(true, QStringLiteral("/opt/quorvel/lazarix")));
+        }
+        QCOMPARE(readFile(settingsPath()), old);
+        QVERIFY(!QFile::exists(AutostartEntryPath()));
     }
 
     void saveIntoAMissingFolderWritesNothing()
