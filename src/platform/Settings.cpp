@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 
 namespace platform {
@@ -47,12 +48,46 @@ KeyValues readAll(const QString &file)
     return all;
 }
 
-void checkStatus(QSettings &s, const QString &what)
+// Reads the store, has `change` edit its keys and writes it back whole, or leaves it as it was and
+// throws. Under the lock QSettings writes the store with: another process's save between the
+// reading and the rename would be lost.
+void editStore(const QString &file, const std::function<void(KeyValues &)> &change)
 {
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        throw Error(err::PermissionDenied,
-                    QStringLiteral("Cannot write the setting store %1 (%2)").arg(s.fileName(), what));
+    const Error refused(err::PermissionDenied, QStringLiteral("Cannot write the setting store %1").arg(file));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.lock())
+        throw refused;
+    const QFileInfo info(file);
+    const bool exists = info.exists();
+    KeyValues wanted = exists ? readAll(file) : KeyValues();
+    change(wanted);
+
+    // Fresh names for every save: QSettings remembers what it last wrote to a file and would
+    // answer a reading back from that memory instead of from the disk.
+    static std::atomic<int> saves = 0;
+    const QString stem = QStringLiteral("%1.%2-%3").arg(file).arg(QCoreApplication::applicationPid()).arg(++saves);
+    const QString written = stem + QStringLiteral(".new");
+    const QString readBack = stem + QStringLiteral(".check");
+    bool ok = !exists || info.isWritable();  // a store made read-only stays as it is
+    if (ok) {
+        QSettings s(written, QSettings::IniFormat);
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.sync();
+        ok = s.status() == QSettings::NoError;
+    }
+    if (ok && wanted.isEmpty())  // QSettings writes no file without keys: the store is emptied
+        ok = QFile(written).open(QIODevice::WriteOnly);
+    // A write that ran out of room can still be reported as done: only what the disk gives back
+    // counts. rename(2) replaces the store in one step.
+    ok = ok && QFile::rename(written, readBack) && readAll(readBack) == wanted
+         && (!exists || QFile::setPermissions(readBack, info.permissions()))
+         && std::rename(QFile::encodeName(readBack).constData(), QFile::encodeName(file).constData()) == 0;
+    if (!ok) {
+        QFile::remove(written);
+        QFile::remove(readBack);
+        throw refused;
+    }
 }
 } // namespace
 
@@ -106,43 +141,10 @@ void SaveSettings(const QString &appName, const QList<Setting> &settings)
         return;
     if (!QDir().mkpath(settingsFolder()))
         throw Error(err::PathNotFound, QStringLiteral("Cannot create the setting folder %1").arg(settingsFolder()));
-    const QString file = settingsFile(appName);
-    // The lock QSettings takes to write the store: another process's save between the reading and
-    // the rename would be lost.
-    const Error refused(err::PermissionDenied, QStringLiteral("Cannot write the setting store %1").arg(file));
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.lock())
-        throw refused;
-    const QFileInfo info(file);
-    const bool exists = info.exists();
-    KeyValues wanted = exists ? readAll(file) : KeyValues();
-    for (const Setting &s : settings)
-        wanted.insert(groupKey(s.section, s.key), s.value);
-
-    // Fresh names for every save: QSettings remembers what it last wrote to a file and would
-    // answer a reading back from that memory instead of from the disk.
-    static std::atomic<int> saves = 0;
-    const QString stem = QStringLiteral("%1.%2-%3").arg(file).arg(QCoreApplication::applicationPid()).arg(++saves);
-    const QString written = stem + QStringLiteral(".new");
-    const QString readBack = stem + QStringLiteral(".check");
-    bool ok = !exists || info.isWritable();  // a store made read-only stays as it is
-    if (ok) {
-        QSettings s(written, QSettings::IniFormat);
-        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.sync();
-        ok = s.status() == QSettings::NoError;
-    }
-    // A write that ran out of room can still be reported as done: only what the disk gives back
-    // counts. rename(2) replaces the store in one step.
-    ok = ok && QFile::rename(written, readBack) && readAll(readBack) == wanted
-         && (!exists || QFile::setPermissions(readBack, info.permissions()))
-         && std::rename(QFile::encodeName(readBack).constData(), QFile::encodeName(file).constData()) == 0;
-    if (!ok) {
-        QFile::remove(written);
-        QFile::remove(readBack);
-        throw refused;
-    }
+    editStore(settingsFile(appName), [&](KeyValues &all) {
+        for (const Setting &s : settings)
+            all.insert(groupKey(s.section, s.key), s.value);
+    });
 }
 
 void DeleteSetting(const QString &appName, const QString &section, const QString &key)
@@ -150,13 +152,13 @@ void DeleteSetting(const QString &appName, const QString &section, const QString
     const QString file = settingsFile(appName);
     if (!QFileInfo::exists(file))
         return;
-    QSettings s(file, QSettings::IniFormat);
-    if (key.isEmpty()) {
-        s.remove(section);
-    } else {
-        s.remove(groupKey(section, key));
-    }
-    checkStatus(s, section + QLatin1Char('/') + key);
+    // As QSettings removes: the key, or the whole section for none, with all that lies below it.
+    const QString removed = key.isEmpty() ? section : groupKey(section, key);
+    editStore(file, [&](KeyValues &all) {
+        all.removeIf([&](const auto &entry) {
+            return entry.key() == removed || entry.key().startsWith(removed + QLatin1Char('/'));
+        });
+    });
 }
 
 } // namespace platform

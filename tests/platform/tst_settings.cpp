@@ -1,9 +1,11 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 
 #include "platform/DataProtection.h"
 #include "platform/Error.h"
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -66,6 +68,28 @@ private Q_SLOTS:
         SaveSetting(QStringLiteral("Quorvel"), QStringLiteral("Flavor"), QStringLiteral("Mocha"), QStringLiteral("1"));
         DeleteSetting(QStringLiteral("Quorvel"), QStringLiteral("Flavor"));
         QVERIFY(!ReadSetting(QStringLiteral("Quorvel"), QStringLiteral("Flavor"), QStringLiteral("Mocha")));
+    }
+
+    // A delete that the disk has no room to write is reported, and the store stays whole: it is
+    // not cut short.
+    void aDeleteWithoutRoomKeepsTheStore()
+    {
+        TestEnvironment env;
+        QList<Setting> many;
+        for (int i = 0; i < 20; ++i)
+            many.append({QStringLiteral("Connection"), QStringLiteral("Key%1").arg(i), QStringLiteral("value %1").arg(i)});
+        SaveSettings(QStringLiteral("Quorvel"), many);
+        QFile file(settingsFile(QStringLiteral("Quorvel")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            FileSizeLimit full(100);
+            QVERIFY_THROWS_EXCEPTION(Error, DeleteSetting(QStringLiteral("Quorvel"), QStringLiteral("Connection"), QStringLiteral("Key0")));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(env.settingsFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Quorvel.ini")});
     }
 
     void aStoreThatCannotBeWrittenIsReported()
